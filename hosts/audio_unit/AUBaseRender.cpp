@@ -1,0 +1,191 @@
+// The render path: the request checks, the render notifications before and after, the bus
+// render into the caller's or the unit's memory, and the recording of render errors. Nothing
+// here allocates or locks; the one log line is throttled to once a second.
+#include "hosts/audio_unit/AUBase.h"
+
+#include "hosts/audio_unit/AUIOElement.h"
+#include "hosts/audio_unit/AURenderLog.h"
+#include "hosts/audio_unit/AUStatus.h"
+#include "hosts/audio_unit/ScopedFlushToZero.h"
+
+OSStatus AUBase::DoRender(AudioUnitRenderActionFlags& ioActionFlags,
+                          const AudioTimeStamp& inTimeStamp, UInt32 inBusNumber,
+                          UInt32 inNumberFrames, AudioBufferList& ioData)
+{
+    const ScopedFlushToZero flushToZero;
+    OSStatus result;
+    try
+    {
+        AUIOElement* output = nullptr;
+        result = CheckRenderRequest(inBusNumber, inNumberFrames, ioData, output);
+        if (result == noErr)
+        {
+            if (mWantsRenderThreadID)
+                mRenderThreadID.store(pthread_self(), std::memory_order_relaxed);
+            const bool notifying = mRenderCallbacksTouched.load(std::memory_order_acquire);
+            if (notifying)
+            {
+                mRenderCallbacks.Update();
+                CallRenderNotifications(ioActionFlags | kAudioUnitRenderAction_PreRender,
+                                        inTimeStamp, inBusNumber, inNumberFrames, ioData);
+            }
+            result = DoRenderBus(ioActionFlags, inTimeStamp, inBusNumber, *output, inNumberFrames,
+                                 ioData);
+            if (notifying)
+            {
+                AudioUnitRenderActionFlags flags =
+                    ioActionFlags | kAudioUnitRenderAction_PostRender;
+                if (result != noErr)
+                {
+                    RecordRenderError(result);
+                    flags |= kAudioUnitRenderAction_PostRenderError;
+                }
+                CallRenderNotifications(flags, inTimeStamp, inBusNumber, inNumberFrames, ioData);
+            }
+            // The events of this cycle are spent; the storage stays for the next one.
+            mParamList.clear();
+            return result;
+        }
+    }
+    catch (OSStatus status)
+    {
+        result = status;
+    }
+    catch (...)
+    {
+        result = -1;
+    }
+    if (result != noErr)
+        RecordRenderError(result);
+    return result;
+}
+
+OSStatus AUBase::CheckRenderRequest(UInt32 inBusNumber, UInt32 inNumberFrames,
+                                    AudioBufferList& ioData, AUIOElement*& outOutput)
+{
+    if (!IsInitialized())
+        return kAudioUnitErr_Uninitialized;
+    if (mAudioUnitAPIVersion < 2)
+        return kAudio_ParamError;
+    if (inNumberFrames > mMaxFramesPerSlice)
+    {
+        AURenderLog::TooManyFrames(inNumberFrames, mMaxFramesPerSlice);
+        return kAudioUnitErr_TooManyFramesToProcess;
+    }
+    if (mUsesFixedBlockSize && inNumberFrames != mMaxFramesPerSlice)
+        return kAudio_ParamError;
+
+    AUIOElement* output = Outputs().GetIOElement(inBusNumber);
+    const CAStreamBasicDescription& format = output->GetStreamFormat();
+    if (ioData.mNumberBuffers != format.NumberChannelStreams())
+        return kAudio_ParamError;
+
+    const UInt64 expectedBytes = UInt64(inNumberFrames) * format.mBytesPerFrame;
+    // The caller's memory is used only when all of it is there: a null pointer after a real
+    // one would be rendered through.
+    const bool callerGivesMemory =
+        ioData.mNumberBuffers != 0 && ioData.mBuffers[0].mData != nullptr;
+    for (UInt32 i = 0; i < ioData.mNumberBuffers; ++i)
+    {
+        AudioBuffer& buffer = ioData.mBuffers[i];
+        if (buffer.mData == nullptr)
+        {
+            if (callerGivesMemory)
+                return kAudio_ParamError;
+            continue;
+        }
+        if (buffer.mDataByteSize < expectedBytes)
+            return kAudio_ParamError;
+        buffer.mDataByteSize = UInt32(expectedBytes);
+    }
+    outOutput = output;
+    return noErr;
+}
+
+void AUBase::CallRenderNotifications(AudioUnitRenderActionFlags flags,
+                                     const AudioTimeStamp& inTimeStamp, UInt32 inBusNumber,
+                                     UInt32 inNumberFrames, AudioBufferList& ioData)
+{
+    for (const RenderCallback& callback : mRenderCallbacks)
+        callback.mRenderNotify(callback.mRenderNotifyRefCon, &flags, &inTimeStamp, inBusNumber,
+                               inNumberFrames, &ioData);
+}
+
+void AUBase::RecordRenderError(OSStatus inError)
+{
+    OSStatus none = noErr;
+    if (mLastRenderError.compare_exchange_strong(none, inError))
+        PropertyChanged(kAudioUnitProperty_LastRenderError, kAudioUnitScope_Global, 0);
+}
+
+OSStatus AUBase::DoRenderBus(AudioUnitRenderActionFlags& ioActionFlags,
+                             const AudioTimeStamp& inTimeStamp, UInt32 inBusNumber,
+                             AUIOElement& theOutput, UInt32 inNumberFrames, AudioBufferList& ioData)
+{
+    const bool callerGivesMemory =
+        ioData.mNumberBuffers != 0 && ioData.mBuffers[0].mData != nullptr;
+    AUBufferList& ownList = theOutput.IOBuffer();
+    if (!callerGivesMemory ||
+        (theOutput.WillAllocateBuffer() && Outputs().GetNumberOfElements() > 1))
+    {
+        if (!theOutput.WillAllocateBuffer())
+            ThrowStatus(kAudioUnitErr_InvalidPropertyValue);
+        theOutput.PrepareBuffer(inNumberFrames);
+    }
+    else
+    {
+        ownList.SetBufferList(ioData);
+    }
+
+    if (const OSStatus result = RenderBus(ioActionFlags, inTimeStamp, inBusNumber, inNumberFrames);
+        result != noErr)
+        return result;
+
+    if (!callerGivesMemory)
+    {
+        ownList.CopyBufferListTo(ioData);
+        return noErr;
+    }
+    ownList.CopyBufferContentsTo(ioData);
+    ownList.InvalidateBufferList();
+    return noErr;
+}
+
+OSStatus AUBase::RenderBus(AudioUnitRenderActionFlags& ioActionFlags,
+                           const AudioTimeStamp& inTimeStamp, UInt32, UInt32 inNumberFrames)
+{
+    // A NaN sample time equals nothing, so it always renders.
+    if (inTimeStamp.mSampleTime == mCurrentRenderTime.mSampleTime)
+        return noErr;
+    mCurrentRenderTime = inTimeStamp;
+    return Render(ioActionFlags, inTimeStamp, inNumberFrames);
+}
+
+OSStatus AUBase::Render(AudioUnitRenderActionFlags&, const AudioTimeStamp&, UInt32)
+{
+    return noErr;
+}
+
+OSStatus AUBase::ProcessBufferLists(AudioUnitRenderActionFlags&, const AudioBufferList&,
+                                    AudioBufferList&, UInt32)
+{
+    return kAudio_UnimplementedError;
+}
+
+//==================================================================================================
+// Render notifications
+
+OSStatus AUBase::SetRenderNotification(AURenderCallback inProc, void* inRefCon)
+{
+    if (inProc == nullptr)
+        return kAudio_ParamError;
+    mRenderCallbacksTouched.store(true, std::memory_order_release);
+    mRenderCallbacks.deferred_add({inProc, inRefCon});
+    return noErr;
+}
+
+OSStatus AUBase::RemoveRenderNotification(AURenderCallback inProc, void* inRefCon)
+{
+    mRenderCallbacks.deferred_remove({inProc, inRefCon});
+    return noErr;
+}
