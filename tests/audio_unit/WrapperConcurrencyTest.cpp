@@ -1,14 +1,55 @@
 // The host's audio thread renders while another of its threads automates the gain, sends MIDI and
-// switches bypass: nothing may race (ThreadSanitizer) and every block stays finite.
+// switches bypass, or changes what the render uses: nothing may race (ThreadSanitizer) or be freed
+// under the render (AddressSanitizer), every render answers a status the unit's state allows, and
+// every block stays finite.
 #include "tests/audio_unit/OpenWrapper.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
+#include <functional>
+#include <set>
 #include <thread>
+#include <vector>
 
 using namespace autest;
+
+namespace
+{
+bool AllFinite(HostBuffers& out)
+{
+    for (UInt32 c = 0; c < 4; ++c)
+        for (UInt32 i = 0; i < OpenWrapper::kFrames; ++i)
+            if (!std::isfinite(out.channel(c)[i]))
+                return false;
+    return true;
+}
+
+/** The render callback of the overlap rows: 0.25 everywhere, and the row's action first. */
+struct Feeder
+{
+    OpenWrapper* open = nullptr;
+    std::function<void(OpenWrapper&)> action;
+
+    static OSStatus Feed(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32,
+                         UInt32 frames, AudioBufferList* list)
+    {
+        auto& feeder = *static_cast<Feeder*>(refCon);
+        if (feeder.action)
+            feeder.action(*feeder.open);
+        for (UInt32 c = 0; c < list->mNumberBuffers; ++c)
+            std::fill_n(static_cast<float*>(list->mBuffers[c].mData), frames, 0.25f);
+        return noErr;
+    }
+};
+
+OSStatus SetProperty(OpenWrapper& open, AudioUnitPropertyID id, AudioUnitScope scope,
+                     const void* data, UInt32 size)
+{
+    return open.call(kAudioUnitSetPropertySelect, UInt32(id), UInt32(scope), 0u, data, size);
+}
+} // namespace
 
 TEST(AudioUnitWrapperConcurrency, RenderRunsWhileTheHostAutomatesSendsMIDIAndBypasses)
 {
@@ -39,4 +80,174 @@ TEST(AudioUnitWrapperConcurrency, RenderRunsWhileTheHostAutomatesSendsMIDIAndByp
     }
     audio.join();
     EXPECT_EQ(failures, 0);
+}
+
+TEST(AudioUnitWrapperConcurrency,
+     RendersOverlappingLifecycleAndPropertyCallsAnswerWhatTheStateAllows)
+{
+    // Each row renders until both have happened often enough, within a bound: on a loaded
+    // machine one thread may otherwise finish before the other starts.
+    constexpr int kRenders = 1000;
+    constexpr int kOverlappingCalls = 200;
+    constexpr int kMostRenders = 100000;
+    const CAStreamBasicDescription four = FloatFormat(4);
+    const CAStreamBasicDescription two = FloatFormat(2);
+    // Larger than the unit's own memory for the most frames per slice, 16-byte aligned.
+    std::vector<float> lent[2] = {std::vector<float>(8192), std::vector<float>(8192)};
+    Feeder feeder;
+    const AURenderCallbackStruct callback{Feeder::Feed, &feeder};
+    const AURenderCallbackStruct none{nullptr, nullptr};
+
+    using Call = std::function<void(OpenWrapper&, int)>;
+    struct Row
+    {
+        const char* name;
+        /** What the host's control thread keeps doing while the audio thread renders. */
+        Call control;
+        /** What the audio thread does before each render. */
+        Call beforeRender;
+        /** What the render callback does on the audio thread, every few calls. */
+        std::function<void(OpenWrapper&)> inCallback;
+        std::set<OSStatus> answers;
+    };
+    const Row rows[] = {
+        {"saving the state while the audio thread automates",
+         [](OpenWrapper& open, int)
+         {
+             CFPropertyListRef state = nullptr;
+             UInt32 size = sizeof state;
+             EXPECT_EQ(open.call(kAudioUnitGetPropertySelect, UInt32(kAudioUnitProperty_ClassInfo),
+                                 0u, 0u, static_cast<void*>(&state), &size),
+                       noErr);
+             if (state != nullptr)
+                 CFRelease(state);
+         },
+         [](OpenWrapper& open, int block)
+         {
+             open.call(kAudioUnitSetParameterSelect, 0u, UInt32(kAudioUnitScope_Global), 0u,
+                       Float32(block % 90) / 100.0f, 0u);
+         },
+         {},
+         {noErr}},
+        {"setting the same render callback again",
+         [&](OpenWrapper& open, int)
+         {
+             SetProperty(open, kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input,
+                         &callback, sizeof callback);
+         },
+         {},
+         {},
+         {noErr}},
+        {"setting the same stream formats again",
+         [&](OpenWrapper& open, int)
+         {
+             for (const AudioUnitScope scope : {kAudioUnitScope_Input, kAudioUnitScope_Output})
+                 SetProperty(open, kAudioUnitProperty_StreamFormat, scope, &four, sizeof four);
+         },
+         {},
+         {},
+         {noErr}},
+        {"lending external buffers to both buses",
+         [&](OpenWrapper& open, int i)
+         {
+             const AudioUnitExternalBuffer buffer{reinterpret_cast<Byte*>(lent[i % 2].data()),
+                                                  UInt32(lent[i % 2].size() * sizeof(float))};
+             SetProperty(open, kAudioUnitProperty_SetExternalBuffer,
+                         i % 4 < 2 ? kAudioUnitScope_Input : kAudioUnitScope_Output, &buffer,
+                         sizeof buffer);
+         },
+         {},
+         {},
+         {noErr}},
+        {"uninitialising and initialising",
+         [](OpenWrapper& open, int)
+         {
+             open.call(kAudioUnitUninitializeSelect);
+             open.call(kAudioUnitInitializeSelect);
+         },
+         {},
+         {},
+         {noErr, kAudioUnitErr_Uninitialized}},
+        {"uninitialising from the render callback",
+         [](OpenWrapper& open, int) { open.call(kAudioUnitInitializeSelect); },
+         {},
+         [](OpenWrapper& open) { open.call(kAudioUnitUninitializeSelect); },
+         {noErr, kAudioUnitErr_Uninitialized}},
+        {"disconnecting and reconnecting the input",
+         [&](OpenWrapper& open, int i)
+         {
+             SetProperty(open, kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input,
+                         i % 2 == 0 ? &none : &callback, sizeof callback);
+         },
+         {},
+         {},
+         {noErr, kAudioUnitErr_NoConnection}},
+        {"changing the output format while uninitialised",
+         [&](OpenWrapper& open, int)
+         {
+             open.call(kAudioUnitUninitializeSelect);
+             for (const auto* format : {&two, &four})
+                 SetProperty(open, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, format,
+                             sizeof *format);
+             open.call(kAudioUnitInitializeSelect);
+         },
+         {},
+         {},
+         {noErr, kAudioUnitErr_Uninitialized, kAudio_ParamError}},
+    };
+
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        OpenWrapper open(false);
+        ASSERT_EQ(open.initialize(), noErr);
+        feeder.open = &open;
+        int callbackCalls = 0;
+        feeder.action = [&](OpenWrapper& unit)
+        {
+            if (row.inCallback && ++callbackCalls % 3 == 0)
+                row.inCallback(unit);
+        };
+        ASSERT_EQ(SetProperty(open, kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input,
+                              &callback, sizeof callback),
+                  noErr);
+
+        std::atomic<bool> rendering{true};
+        std::atomic<int> calls{0};
+        std::vector<OSStatus> unexpected;
+        int notFinite = 0;
+        std::thread audio(
+            [&]
+            {
+                for (int block = 0;
+                     block < kMostRenders && (block < kRenders || calls.load() < kOverlappingCalls);
+                     ++block)
+                {
+                    if (row.beforeRender)
+                        row.beforeRender(open, block);
+                    const OSStatus status = open.render();
+                    if (row.answers.count(status) == 0)
+                        unexpected.push_back(status);
+                    if (!AllFinite(open.out))
+                        ++notFinite;
+                }
+                rendering = false;
+            });
+        for (int i = 0; rendering; ++i)
+        {
+            row.control(open, i);
+            ++calls;
+            std::this_thread::yield();
+        }
+        audio.join();
+
+        EXPECT_EQ(unexpected, std::vector<OSStatus>{});
+        EXPECT_EQ(notFinite, 0);
+        // Whatever overlapped, the unit comes back to rendering.
+        feeder.action = {};
+        SetProperty(open, kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, &callback,
+                    sizeof callback);
+        EXPECT_EQ(open.call(kAudioUnitInitializeSelect), noErr);
+        EXPECT_EQ(open.render(), noErr);
+    }
 }
