@@ -1,26 +1,12 @@
-// The framework's X11 declarations (its display, and Xlib as it loaded it) are visible only with
-// this set before its header is first included.
-#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "wrappers/common/EmbeddedEditorFrame.h"
+
+#include "wrappers/common/StandInWindow.h"
+#include "wrappers/common/X11Calls.h"
 
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
-#include "wrappers/common/EmbeddedEditorFrame.h"
-
 namespace veridane::wrappers
 {
-namespace
-{
-juce::X11Symbols& xlib()
-{
-    return *juce::X11Symbols::getInstance();
-}
-
-_XDisplay* frameworkConnection()
-{
-    return juce::XWindowSystem::getInstance()->getDisplay();
-}
-} // namespace
 
 EmbeddedEditorFrame::EmbeddedEditorFrame(juce::Component& editorToHold, void* hostWindow)
     : editor(editorToHold)
@@ -35,8 +21,8 @@ EmbeddedEditorFrame::EmbeddedEditorFrame(juce::Component& editorToHold, void* ho
     if (peer == nullptr)
         return;
 
-    watch = std::make_unique<WindowDestructionWatch>(
-        frameworkConnection(), reinterpret_cast<::Window>(peer->getNativeHandle()));
+    watch =
+        std::make_unique<WindowDestructionWatch>(x11::frameworkConnection(), x11::windowOf(*peer));
     peer->addVBlankListener(this);
     serveFrameworkEvents();
 }
@@ -74,7 +60,7 @@ void EmbeddedEditorFrame::paintOverChildren(juce::Graphics&)
 
 void EmbeddedEditorFrame::handleAsyncUpdate()
 {
-    xlib().xFlush(frameworkConnection());
+    x11::flush(x11::frameworkConnection());
 }
 
 void EmbeddedEditorFrame::onVBlank()
@@ -92,24 +78,23 @@ void EmbeddedEditorFrame::onVBlank()
     // Drawn here and sent at once, a drawing reaches the server right after its last check in
     // paintOverChildren; the framework's own drawing, which follows, finds nothing left.
     auto* const peer = getPeer();
-    juce::XWindowSystem::getInstance()->processPendingPaintsForWindow(
-        reinterpret_cast<::Window>(peer->getNativeHandle()));
+    x11::processPendingPaints(x11::windowOf(*peer));
     peer->performAnyPendingRepaintsNow();
-    xlib().xFlush(frameworkConnection());
+    x11::flush(x11::frameworkConnection());
 }
 
 void EmbeddedEditorFrame::serveFrameworkEvents()
 {
-    auto* const framework = frameworkConnection();
-    if (xlib().xEventsQueued(framework, QueuedAlready) > 0)
+    auto* const framework = x11::frameworkConnection();
+    if (x11::hasQueuedEvents(framework))
         juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(
-            xlib().xConnectionNumber(framework));
+            x11::fileDescriptorOf(framework));
 }
 
 void EmbeddedEditorFrame::standIn()
 {
     windowDestroyed = true;
-    stoodIn = createStandInWindow(frameworkConnection(), watch->shape());
+    stoodIn = createStandInWindow(x11::frameworkConnection(), watch->shape());
 }
 
 } // namespace veridane::wrappers

@@ -1,19 +1,9 @@
 #pragma once
 
-struct _XDisplay;
+#include "wrappers/common/X11Calls.h"
 
 namespace veridane::wrappers
 {
-
-/** What an X11 window was made with, for another one in its place. */
-struct WindowShape
-{
-    unsigned long id = 0;
-    unsigned long root = 0;
-    int depth = 0;
-    unsigned long visual = 0;
-    unsigned long colormap = 0;
-};
 
 /** Makes an unmapped window, with the shape's depth, visual and colormap, under the id of a window
     that the X server has destroyed, on the connection that made the original. Whatever that

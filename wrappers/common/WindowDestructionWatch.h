@@ -1,13 +1,13 @@
 #pragma once
 
-#include "wrappers/common/StandInWindow.h"
+#include "wrappers/common/X11Calls.h"
 
 namespace veridane::wrappers
 {
 
 /** Hears of an X11 window's destruction on an X connection of its own, so the notice arrives
     whatever the window's owner does with the events of its connection. The framework's message
-    thread only (it uses Xlib as the framework loaded it). */
+    thread only, while its window system lives. */
 class WindowDestructionWatch
 {
 public:

@@ -1,5 +1,7 @@
 #include "wrappers/common/WindowManagerAtoms.h"
 
+#include "wrappers/common/X11Calls.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace veridane::wrappers
@@ -14,29 +16,6 @@ constexpr const char* atomNames[] = {
     "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",   "_NET_WM_STATE_HIDDEN",
 };
 constexpr int numAtoms = int(std::size(atomNames));
-
-/** Xlib, loaded at run time as the framework loads it, so the plug-in does not depend on it. */
-struct Xlib
-{
-    using Display = struct _XDisplay;
-    using Atom = unsigned long;
-
-    juce::DynamicLibrary library{"libX11.so.6"};
-    Display* (*openDisplay)(const char*) = function<decltype(openDisplay)>("XOpenDisplay");
-    int (*internAtoms)(Display*, char**, int, int,
-                       Atom*) = function<decltype(internAtoms)>("XInternAtoms");
-    int (*closeDisplay)(Display*) = function<decltype(closeDisplay)>("XCloseDisplay");
-
-    template <typename Function> Function function(const char* name)
-    {
-        return reinterpret_cast<Function>(library.getFunction(name));
-    }
-
-    bool loaded() const
-    {
-        return openDisplay != nullptr && internAtoms != nullptr && closeDisplay != nullptr;
-    }
-};
 
 /** Message thread only. */
 bool createdThisSession = false;
@@ -57,19 +36,15 @@ void createWindowManagerAtoms()
     createdThisSession = true;
     new SessionMark();
 
-    const Xlib xlib;
-    if (!xlib.loaded())
-        return;
-    auto* const display = xlib.openDisplay(nullptr);
+    auto* const display = x11::openConnection();
     if (display == nullptr)
         return;
 
-    Xlib::Atom atoms[numAtoms] = {};
-    xlib.internAtoms(display, const_cast<char**>(atomNames), numAtoms, 0, atoms);
+    x11::createAtoms(display, atomNames, numAtoms);
     // The framework connects while this connection still holds the server: a server whose last
     // client leaves starts afresh and forgets its atoms.
     (void)juce::Desktop::getInstance().getDisplays();
-    xlib.closeDisplay(display);
+    x11::closeConnection(display);
 }
 
 } // namespace veridane::wrappers

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# The bundle copied out of the build tree loads and renders on its own. Its dynamic section names
-# no search path, no folder of the checkout and no library of ours. The VST 2 and AAX hosts
-# render the copy with nothing on the library path, and the loader's own record of every library
-# it searched for and loaded shows no CoreFoundation and nothing of the build tree. The Audio Unit
-# host, which brings the platform stand-ins, renders the same copy on both roads; every render
-# equals the VST 2 one, sample for sample.
+# The bundle installed out of the build tree (stripped, as users get it) loads and renders on its
+# own. Its dynamic section names no search path, no folder of the checkout and no library of
+# ours. The VST 2 and AAX hosts render the copy with nothing on the library path, and the
+# loader's own record of every library it searched for and loaded shows no CoreFoundation and
+# nothing of the build tree. The Audio Unit host, which brings the platform stand-ins, renders
+# the same copy on both roads; every render equals the VST 2 one, sample for sample.
 #   bundle_stands_alone.sh VST2_HOST AAX_HOST AU_HOST BUNDLE BUILD_DIR SOURCE_DIR
 set -euo pipefail
 vst2_host=$1 aax_host=$2 au_host=$3 bundle=$4 build=$5 source=$6
@@ -12,7 +12,7 @@ vst2_host=$1 aax_host=$2 au_host=$3 bundle=$4 build=$5 source=$6
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 plugin=$work/Veridane.so
-cp "$bundle" "$plugin"
+"$source/scripts/install-plugin" "$bundle" "$plugin"
 
 fail() {
     echo "FAILED: $*"
