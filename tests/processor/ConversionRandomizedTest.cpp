@@ -180,6 +180,8 @@ struct Scenario
     const char* name;
     int changeEveryBlocks; // 0: never
     float gainValues[3];
+    int directions[2] = {0, 1}; // picked from at each change; 1 converts ambiX to FuMa
+    float (*sample)(std::mt19937&) = randomSample;
 };
 
 /** Runs `scenario` on the processor and the reference side by side, and on a second processor
@@ -193,7 +195,7 @@ struct Scenario
     {
         if (scenario.changeEveryBlocks > 0 && blockIndex % scenario.changeEveryBlocks == 0)
         {
-            const int direction = int(random() % 2);
+            const int direction = scenario.directions[random() % 2];
             const float gainValue = scenario.gainValues[random() % 3];
             for (auto* processor : {&p, &onePass})
             {
@@ -213,7 +215,7 @@ struct Scenario
             channel.resize(size_t(offset + numSamples) + 1);
             channels.push_back(channel.data() + offset);
             for (int i = 0; i < numSamples; ++i)
-                channels.back()[i] = randomSample(random);
+                channels.back()[i] = scenario.sample(random);
         }
         juce::AudioBuffer<float> block(channels.data(), numChannels, numSamples);
         juce::AudioBuffer<float> expected;
