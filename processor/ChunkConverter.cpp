@@ -84,14 +84,27 @@ ChunkPeaks convertEachSample(const float* const* inputs, float* const* outputs, 
     return peaks;
 }
 
+/** The least magnitude that W's largest factor (1.41421354) carries past the largest float. No
+    other factor exceeds 1 and the order crossfade cannot overflow, so below it on W a finite
+    chunk stays finite up to the gain. */
+constexpr float overflowingW = 2.40615985e38f;
+
 /** Whether the conversion itself carried a sample past the largest float: a gain the law allows
-    can (8.6 is +770 dB), and so can W's factor near the top of the range. Infinity the host sent
-    in is its own and is left alone. */
-bool overflowed(const ChunkPeaks& peaks) noexcept
+    can (8.6 is +770 dB), and so can W's factor near the top of the range, which a gain of 0 then
+    turns into NaN. Infinity the host sent in is its own and is left alone. The peaks show inf but
+    never NaN, so W's output is searched for one only when it is muted and its input that loud. */
+bool overflowed(const ChunkPeaks& peaks, const float* outputW, int numSamples, bool weightedW,
+                const GlideStage& gain) noexcept
 {
     const auto infinite = [](float peak) { return peak == std::numeric_limits<float>::infinity(); };
-    return std::none_of(peaks.inputs.begin(), peaks.inputs.end(), infinite) &&
-           std::any_of(peaks.outputs.begin(), peaks.outputs.end(), infinite);
+    if (std::any_of(peaks.inputs.begin(), peaks.inputs.end(), infinite))
+        return false;
+    if (std::any_of(peaks.outputs.begin(), peaks.outputs.end(), infinite))
+        return true;
+    const bool mutedLoudW = weightedW && peaks.inputs[0] >= overflowingW &&
+                            gain.settledForChunk() && gain.value() == 0.0f;
+    return mutedLoudW &&
+           std::any_of(outputW, outputW + numSamples, [](float y) { return std::isnan(y); });
 }
 } // namespace
 
@@ -107,9 +120,9 @@ ChunkPeaks convertChunk(const float* const* inputs, float* const* outputs, int n
             ? kernels::activeKernels().convert(inputs, outputs, numSamples, stages)
             : convertEachSample(inputs, outputs, numChannels, numConverted, numSamples, stages);
 
-    // Rather than hand a host infinity, such a chunk comes out silent. The peaks tell, so the
+    // Rather than hand a host inf or NaN, such a chunk comes out silent. The peaks tell, so the
     // samples are passed over again only then.
-    if (overflowed(peaks))
+    if (overflowed(peaks, outputs[0], numSamples, numConverted > 0, stages.gain))
     {
         for (int c = 0; c < std::min(numChannels, numBFormatChannels); ++c)
             std::fill_n(outputs[c], numSamples, 0.0f);

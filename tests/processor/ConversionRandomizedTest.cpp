@@ -95,10 +95,15 @@ struct Reference
             for (int c = 0; c < numChannels; ++c)
                 raise(outputPeaks[c], channels[size_t(c)][i] = gain * y[c]);
         }
-        // Finite input carried to inf: the chunk comes out silent.
+        // Finite input carried to inf, or, through a gain settled at 0, to NaN in W (only W's
+        // factor carries a float that far, from 2.40615985e38 on): the chunk comes out silent.
+        // Inf from the host is its own; a NaN never counts in a peak.
         const auto infinite = [](float peak) { return std::isinf(peak); };
+        const bool mutedLoudW = !glideGain && gain == 0.0f && inputPeaks[0] >= 2.40615985e38f;
+        const auto nan = [](float sample) { return std::isnan(sample); };
         if (std::none_of(inputPeaks, inputPeaks + 4, infinite) &&
-            std::any_of(outputPeaks, outputPeaks + 4, infinite))
+            (std::any_of(outputPeaks, outputPeaks + 4, infinite) ||
+             (mutedLoudW && std::any_of(channels[0] + offset, channels[0] + offset + n, nan))))
         {
             std::fill_n(outputPeaks, 4, 0.0f);
             for (int c = 0; c < numChannels; ++c)
@@ -120,6 +125,17 @@ float randomSample(std::mt19937& random)
         -0.0f, 0.0f, 1e-40f, -1.4e-45f, inf, -inf, std::numeric_limits<float>::quiet_NaN(), -3e38f};
     if (random() % 50 == 0)
         return specials[random() % std::size(specials)];
+    return std::uniform_real_distribution<float>(-2.0f, 2.0f)(random);
+}
+
+/** Finite samples only: mostly ordinary, now and then one from the top of the range, around the
+    least that W's largest factor (1.41421354) carries past the largest float. */
+float loudSample(std::mt19937& random)
+{
+    static const float loud[] = {3.40282347e38f, -3.40282347e38f, 2.40615985e38f, -2.40615985e38f,
+                                 2.40615965e38f /* the float below */};
+    if (random() % 200 == 0)
+        return loud[random() % std::size(loud)];
     return std::uniform_real_distribution<float>(-2.0f, 2.0f)(random);
 }
 
@@ -180,6 +196,8 @@ struct Scenario
     const char* name;
     int changeEveryBlocks; // 0: never
     float gainValues[3];
+    int directions[2] = {0, 1}; // picked from at each change; 1 converts ambiX to FuMa
+    float (*sample)(std::mt19937&) = randomSample;
 };
 
 /** Runs `scenario` on the processor and the reference side by side, and on a second processor
@@ -193,7 +211,7 @@ struct Scenario
     {
         if (scenario.changeEveryBlocks > 0 && blockIndex % scenario.changeEveryBlocks == 0)
         {
-            const int direction = int(random() % 2);
+            const int direction = scenario.directions[random() % 2];
             const float gainValue = scenario.gainValues[random() % 3];
             for (auto* processor : {&p, &onePass})
             {
@@ -213,7 +231,7 @@ struct Scenario
             channel.resize(size_t(offset + numSamples) + 1);
             channels.push_back(channel.data() + offset);
             for (int i = 0; i < numSamples; ++i)
-                channels.back()[i] = randomSample(random);
+                channels.back()[i] = scenario.sample(random);
         }
         juce::AudioBuffer<float> block(channels.data(), numChannels, numSamples);
         juce::AudioBuffer<float> expected;
@@ -269,12 +287,16 @@ struct Scenario
 
 TEST(ConversionAgainstPlainForm, EveryVectorWidthMatchesSampleBySample)
 {
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
     const Scenario scenarios[] = {
         {"settled", 0, {}},
         {"gliding", 1, {0.9f, 0.5f, 1.0f}},
         {"stalled", 40, {0.84f, 1.0f, 1.5f}},
         {"muted", 3, {-0.5f, 0.9f, -0.5f}},
         {"overflowing", 2, {8.6f, 0.9f, 1.5f}}, // +770 dB: most chunks overflow
+        // Gains that mute (-100 dB or below, NaN, too large for a float) times W carried to inf.
+        {"muted, W settled", 4, {-0.5f, nan, 9.0f}, {0, 0}, loudSample},
+        {"muted, W gliding", 1, {-0.5f, nan, 9.0f}, {0, 1}, loudSample},
     };
     const VectorWidth widest = veridane::kernels::widestSupportedWidth();
     for (const auto width : {VectorWidth::baseline, VectorWidth::avx2, VectorWidth::avx512})
