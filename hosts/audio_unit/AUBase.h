@@ -230,8 +230,9 @@ public:
 
     virtual bool BusCountWritable(AudioUnitScope) { return false; }
     virtual OSStatus SetBusCount(AudioUnitScope inScope, UInt32 inCount);
-    /** Takes the source's output format on the input first. While it asks the source, the
-        unit's mutex is let go (the source takes its own). */
+    /** Takes the source's output format on the input first. The source is asked for its format
+        and its render function with the unit's mutex let go (the source takes its own); the
+        format set and the connection then follow under the mutex with nothing in between. */
     virtual OSStatus SetConnection(const AudioUnitConnection& inConnection);
     virtual OSStatus SetInputCallback(UInt32 inPropertyID, AudioUnitElement inElement,
                                       AURenderCallback inProc, void* inRefCon);
@@ -288,7 +289,8 @@ public:
                                         const CAStreamBasicDescription& inNewFormat);
     /** Scopes beyond the four built-in ones; null when the unit has none. */
     virtual AUScope* GetScopeExtended(AudioUnitScope) { return nullptr; }
-    /** Tells the listeners of the id, on the calling thread. */
+    /** Tells the listeners of the id, on the calling thread: at once, or, inside a host call
+        that holds the unit's mutex, once that call has let it go, in the order of the changes. */
     virtual void PropertyChanged(AudioUnitPropertyID inID, AudioUnitScope inScope,
                                  AudioUnitElement inElement);
     /** Global, group and part scopes get a plain element, the input scope an input bus, the
@@ -400,4 +402,7 @@ private:
                                  UInt32 inNumberFrames, AudioBufferList& ioData);
     /** Keeps the first error until the host reads it, and tells the listeners of property 22. */
     void RecordRenderError(OSStatus inError);
+    /** Calls the listeners of the id of the unit given. */
+    static void TellListeners(void* unit, AudioUnitPropertyID inID, AudioUnitScope inScope,
+                              AudioUnitElement inElement);
 };
