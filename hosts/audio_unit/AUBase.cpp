@@ -108,7 +108,7 @@ public:
     ~LifecycleChange()
     {
         mUnit.mLifecycleChanges.fetch_add(1);
-        mUnit.mRetirement.FreeRetired();
+        mUnit.mRetirement->FreeRetired();
     }
 
     LifecycleChange(const LifecycleChange&) = delete;
@@ -122,7 +122,7 @@ OSStatus AUBase::DoInitialize()
 {
     if (IsInitialized())
     {
-        mRetirement.FreeRetired();
+        mRetirement->FreeRetired();
         return noErr;
     }
     const LifecycleChange change(*this);

@@ -8,7 +8,7 @@
 #include "hosts/audio_unit/AUIOElement.h"
 #include "hosts/audio_unit/AUPresentPreset.h"
 #include "hosts/audio_unit/AUPropertyListeners.h"
-#include "hosts/audio_unit/AURetirement.h"
+#include "hosts/audio_unit/AURenderRetirement.h"
 #include "hosts/audio_unit/AUScope.h"
 #include "hosts/audio_unit/CAMutex.h"
 #include "hosts/audio_unit/CAStreamBasicDescription.h"
@@ -82,7 +82,7 @@ public:
 
     /** What a host call replaces while a render may hold it is retired here; renders are its
         readers. */
-    AURetirement& GetRetirement() noexcept { return mRetirement; }
+    AURenderRetirement& GetRetirement() noexcept { return *mRetirement; }
     /** Render path: whether the unit has been neither cleaned up nor initialised since the
         outermost render in flight began, so that what it found then is still the unit's. */
     bool RenderStateIsCurrent() const noexcept
@@ -330,8 +330,9 @@ protected:
     /** The unit's own mutex, installed as mAUMutex at construction. First, so that it outlives
         everything else the unit takes down. */
     CAMutex mUnitMutex;
-    /** Before the scopes: the elements retire into it until the unit is destroyed. */
-    AURetirement mRetirement;
+    /** Before the scopes: the elements retire into it until the unit is destroyed. A render
+        thread may keep it a little longer. */
+    const AURenderRetirement::Owner mRetirement = AURenderRetirement::Create();
     bool mElementsCreated = false;
     /** Set last, after the buffers exist; read by the render thread. */
     std::atomic<bool> mInitialized{false};
