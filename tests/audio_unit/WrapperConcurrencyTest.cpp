@@ -6,11 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <future>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -45,6 +51,42 @@ struct Feeder
             std::fill_n(static_cast<float*>(list->mBuffers[c].mData), frames, 0.25f);
         return noErr;
     }
+};
+
+/** Ends the program when the scope outlives its bound: a deadlock fails the test instead of
+    hanging it. */
+class Deadline
+{
+public:
+    Deadline(std::string what, std::chrono::seconds bound)
+        : watch(
+              [this, what = std::move(what), bound]
+              {
+                  std::unique_lock<std::mutex> lock(mutex);
+                  if (!ended.wait_for(lock, bound, [this] { return over; }))
+                  {
+                      std::fprintf(stderr, "%s: not over after %lld s\n", what.c_str(),
+                                   static_cast<long long>(bound.count()));
+                      std::abort();
+                  }
+              })
+    {
+    }
+    ~Deadline()
+    {
+        {
+            const std::lock_guard<std::mutex> guard(mutex);
+            over = true;
+        }
+        ended.notify_one();
+        watch.join();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool over = false;
+    std::thread watch;
 };
 
 OSStatus SetProperty(OpenWrapper& open, AudioUnitPropertyID id, AudioUnitScope scope,
@@ -112,7 +154,10 @@ TEST(AudioUnitWrapperConcurrency,
         /** What the render callback does on the audio thread, every few calls. */
         std::function<void(OpenWrapper&)> inCallback;
         std::set<OSStatus> answers;
+        /** The unit renders from another unit's output instead of the render callback. */
+        bool fromUpstream = false;
     };
+    OpenWrapper* upstream = nullptr;
     const Row rows[] = {
         {"saving the state while the audio thread automates",
          [](OpenWrapper& open, int)
@@ -210,12 +255,39 @@ TEST(AudioUnitWrapperConcurrency,
          {},
          {},
          {noErr, kAudioUnitErr_Uninitialized, kAudio_ParamError}},
+        // The unit reads the upstream unit's buffers after the upstream render has returned.
+        {"re-initialising the upstream unit",
+         [&](OpenWrapper&, int)
+         {
+             upstream->call(kAudioUnitUninitializeSelect);
+             upstream->call(kAudioUnitInitializeSelect);
+         },
+         {},
+         {},
+         {noErr, kAudioUnitErr_Uninitialized},
+         true},
+        {"lending the upstream unit a buffer in place of the memory it was initialised with",
+         [&](OpenWrapper&, int i)
+         {
+             upstream->call(kAudioUnitUninitializeSelect);
+             upstream->call(kAudioUnitInitializeSelect);
+             const AudioUnitExternalBuffer buffer{reinterpret_cast<Byte*>(lent[i % 2].data()),
+                                                  UInt32(lent[i % 2].size() * sizeof(float))};
+             SetProperty(*upstream, kAudioUnitProperty_SetExternalBuffer, kAudioUnitScope_Output,
+                         &buffer, sizeof buffer);
+         },
+         {},
+         {},
+         {noErr, kAudioUnitErr_Uninitialized},
+         true},
     };
 
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        OpenWrapper open(false);
+        OpenWrapper source(false), open(false);
+        upstream = &source;
+        ASSERT_EQ(source.initialize(), noErr);
         ASSERT_EQ(open.initialize(), noErr);
         feeder.open = &open;
         int callbackCalls = 0;
@@ -224,8 +296,12 @@ TEST(AudioUnitWrapperConcurrency,
             if (row.inCallback && ++callbackCalls % 3 == 0)
                 row.inCallback(unit);
         };
-        ASSERT_EQ(SetProperty(open, kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input,
-                              &callback, sizeof callback),
+        const AudioUnitConnection connection{source.instance, 0, 0};
+        ASSERT_EQ(row.fromUpstream
+                      ? SetProperty(open, kAudioUnitProperty_MakeConnection, kAudioUnitScope_Input,
+                                    &connection, sizeof connection)
+                      : SetProperty(open, kAudioUnitProperty_SetRenderCallback,
+                                    kAudioUnitScope_Input, &callback, sizeof callback),
                   noErr);
 
         std::atomic<bool> rendering{true};
@@ -271,6 +347,8 @@ TEST(AudioUnitWrapperConcurrency,
 TEST(AudioUnitWrapperConcurrency, HostCallsFromTwoThreadsTakeTurns)
 {
     const CAStreamBasicDescription formats[] = {FloatFormat(4), FloatFormat(2)};
+    CAStreamBasicDescription at48k = FloatFormat(4);
+    at48k.mSampleRate = 48000.0;
     Feeder feeder;
     const AURenderCallbackStruct callbacks[] = {{nullptr, nullptr}, {Feeder::Feed, &feeder}};
     const Owned<CFStringRef> names[] = {Owned(MakeString("one")), Owned(MakeString("two"))};
@@ -281,14 +359,55 @@ TEST(AudioUnitWrapperConcurrency, HostCallsFromTwoThreadsTakeTurns)
     const auto get = [](O open, AudioUnitPropertyID id, AudioUnitScope scope) {
         Byte value[40];
         UInt32 size = sizeof value;
-        open.call(kAudioUnitGetPropertySelect, id, scope, 0u, static_cast<void*>(value), &size); };
+        return open.call(kAudioUnitGetPropertySelect, id, scope, 0u, static_cast<void*>(value), &size); };
     const auto info = [](O open) { UInt32 size = 0; Boolean writable = false;
         open.call(kAudioUnitGetPropertyInfoSelect, 8u, I, 0u, &size, &writable); };
     const auto set = [](O open, AudioUnitPropertyID id, AudioUnitScope scope, const auto& value) {
-        SetProperty(open, id, scope, &value, sizeof value); };
+        return SetProperty(open, id, scope, &value, sizeof value); };
     const auto reinitialise = [](O open, int i) {
         open.call(i % 2 == 0 ? kAudioUnitUninitializeSelect : kAudioUnitInitializeSelect); };
-    struct Row { const char* name; std::function<void(O unit, O other, int i)> first, second; };
+    const auto connect = [&](O open, const OpenWrapper* source) {
+        return set(open, 1, I, AudioUnitConnection{source != nullptr ? source->instance : nullptr, 0, 0}); };
+    const auto sampleRate = [](O open) { Float64 rate = 0; UInt32 size = sizeof rate;
+        open.call(kAudioUnitGetPropertySelect, 2u, I, 0u, static_cast<void*>(&rate), &size);
+        return rate; };
+
+    // Listeners of the context name: each acts on its peer unit as a host's listener may.
+    struct Listening { O self; O peer; };
+    const auto listen = [](Listening& listening, AudioUnitPropertyListenerProc proc) {
+        listening.self.call(kAudioUnitAddPropertyListenerSelect, 25u, proc, static_cast<void*>(&listening)); };
+    static const auto connectFromPeer = [](void* refCon, AudioUnit, AudioUnitPropertyID, AudioUnitScope, AudioUnitElement) {
+        auto& l = *static_cast<Listening*>(refCon);
+        const AudioUnitConnection connection{l.peer.instance, 0, 0};
+        SetProperty(l.self, 1, kAudioUnitScope_Input, &connection, sizeof connection); };
+    static const auto askPeer = [](void* refCon, AudioUnit, AudioUnitPropertyID, AudioUnitScope, AudioUnitElement) {
+        auto& l = *static_cast<Listening*>(refCon);
+        AudioStreamBasicDescription format{};
+        UInt32 size = sizeof format;
+        l.peer.call(kAudioUnitGetPropertySelect, 8u, UInt32(kAudioUnitScope_Output), 0u, static_cast<void*>(&format), &size); };
+    // Hands a call on its own unit to the host's other thread and waits for it.
+    static const auto waitForAHostThread = [](void* refCon, AudioUnit, AudioUnitPropertyID, AudioUnitScope, AudioUnitElement) {
+        auto& l = *static_cast<Listening*>(refCon);
+        std::async(std::launch::async, [&] { Float64 latency = 0; UInt32 size = sizeof latency;
+            return l.self.call(kAudioUnitGetPropertySelect, 12u, UInt32(kAudioUnitScope_Global), 0u, static_cast<void*>(&latency), &size); }).get(); };
+
+    struct Units { O unit; O other; O third; };
+    struct Row {
+        const char* name;
+        std::function<void(O unit, O other, int i)> first, second;
+        /** Before the threads start. */
+        std::function<void(Units&)> setup = {};
+        /** After each round, once both threads are through it. */
+        std::function<void(Units&)> afterRound = {};
+    };
+    OpenWrapper* third = nullptr;
+    OSStatus answers[2] = {};
+    std::vector<std::unique_ptr<Listening>> listenings;
+    const auto listenMirrored = [&](Units& units, AudioUnitPropertyListenerProc proc) {
+        listenings.push_back(std::make_unique<Listening>(Listening{units.unit, units.other}));
+        listenings.push_back(std::make_unique<Listening>(Listening{units.other, units.unit}));
+        for (auto& listening : listenings)
+            listen(*listening, proc); };
     const Row rows[] = {
         {"a format get against a set", [&](O u, O, int) { get(u, 8, I); },
          [&](O u, O, int i) { set(u, 8, I, formats[i % 2]); }},
@@ -303,27 +422,75 @@ TEST(AudioUnitWrapperConcurrency, HostCallsFromTwoThreadsTakeTurns)
         {"reset and bypass against re-initialisation",
          [&](O u, O, int i) { u.call(kAudioUnitResetSelect, G, 0u); set(u, 21, G, UInt32(i % 2)); },
          [&](O u, O, int i) { reinitialise(u, i); }},
-        // Only the entry's instances are reached through the platform; a block refuses at once.
         {"two units connected to each other",
-         [&](O u, O other, int) { set(u, 1, I, AudioUnitConnection{other.instance, 0, 0}); },
-         [&](O u, O other, int) { set(other, 1, I, AudioUnitConnection{u.instance, 0, 0}); }},
+         [&](O u, O other, int) { connect(u, &other); }, [&](O u, O other, int) { connect(other, &u); }},
+        {"listeners of two units that connect each to the other",
+         [&](O u, O, int) { set(u, 25, G, names[0].ref); }, [&](O, O other, int) { set(other, 25, G, names[1].ref); },
+         [&](Units& units) { listenMirrored(units, connectFromPeer); }},
+        {"listeners of two units that ask each the other",
+         [&](O u, O, int) { set(u, 25, G, names[0].ref); }, [&](O, O other, int) { set(other, 25, G, names[1].ref); },
+         [&](Units& units) { listenMirrored(units, askPeer); }},
+        {"a listener that waits for a call on another host thread",
+         [&](O u, O, int i) { set(u, 25, G, names[i % 2].ref); }, [&](O u, O, int) { get(u, 12, G); },
+         [&](Units& units) {
+             listenings.push_back(std::make_unique<Listening>(Listening{units.unit, units.unit}));
+             listen(*listenings.back(), waitForAHostThread); }},
+        {"one input connected from two sources of different formats: the first stands",
+         [&](O u, O other, int) { answers[0] = connect(u, &other); },
+         [&](O u, O, int) { answers[1] = connect(u, third); },
+         [&](Units& units) {
+             units.unit.call(kAudioUnitUninitializeSelect);
+             set(units.other, 8, Out, at48k);
+             set(units.third, 8, Out, FloatFormat(4)); },
+         [&](Units& units) {
+             EXPECT_EQ(std::min(answers[0], answers[1]), kAudioUnitErr_PropertyNotWritable);
+             EXPECT_EQ(std::max(answers[0], answers[1]), noErr);
+             EXPECT_EQ(sampleRate(units.unit), answers[0] == noErr ? 48000.0 : 44100.0);
+             connect(units.unit, nullptr); }},
     };
     // clang-format on
     for (const bool componentManager : {true, false})
         for (const Row& row : rows)
         {
-            SCOPED_TRACE(std::string(row.name) + (componentManager ? " (entry)" : " (block)"));
-            OpenWrapper unit(componentManager), other(componentManager);
+            const std::string name =
+                std::string(row.name) + (componentManager ? " (entry)" : " (block)");
+            SCOPED_TRACE(name);
+            const Deadline deadline(name, std::chrono::seconds(120));
+            listenings.clear();
+            OpenWrapper unit(componentManager), other(componentManager), another(componentManager);
+            Units units{unit, other, another};
+            third = &another;
             ASSERT_EQ(unit.initialize(), noErr);
-            const auto calls = [&](const auto& call)
+            if (row.setup)
+                row.setup(units);
+            // Rounds that both threads start at once: spinning, so that their calls overlap.
+            constexpr int kRounds = 3000;
+            std::atomic<int> started{-1}, finished{-1};
+            std::thread second(
+                [&]
+                {
+                    for (int i = 0; i < kRounds; ++i)
+                    {
+                        while (started.load() < i)
+                        {
+                        }
+                        row.second(unit, other, i);
+                        finished = i;
+                    }
+                });
+            for (int i = 0; i < kRounds; ++i)
             {
-                for (int i = 0; i < 3000; ++i)
-                    call(unit, other, i);
-            };
-            std::thread second(calls, row.second);
-            calls(row.first);
+                started = i;
+                row.first(unit, other, i);
+                while (finished.load() < i)
+                {
+                }
+                if (row.afterRound)
+                    row.afterRound(units);
+            }
             second.join();
             // Whatever the two threads left, the unit comes back to rendering.
+            connect(unit, nullptr);
             set(unit, 23, I, callbacks[1]);
             unit.call(kAudioUnitUninitializeSelect);
             EXPECT_EQ(unit.initialize(), noErr);
