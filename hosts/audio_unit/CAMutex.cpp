@@ -119,11 +119,13 @@ bool CAMutex::EnterTeardown()
         return false;
     while (mThreadsGivingNotices > ownRuns)
     {
-        // The wait lets the mutex go and takes it back.
+        // The wait lets the mutex go, and calls of other threads hold it meanwhile.
+        mHeldForCall = false;
         mOwned.store(false, std::memory_order_release);
         pthread_cond_wait(&mNoticesGiven, &mMutex);
         mOwner.store(pthread_self(), std::memory_order_relaxed);
         mOwned.store(true, std::memory_order_release);
+        mHeldForCall = true;
     }
     return true;
 }
