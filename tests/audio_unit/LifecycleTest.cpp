@@ -140,32 +140,24 @@ TEST(Lifecycle, PreDestructorCleansUpUnderTheUnitsMutexAndLetsItGo)
     unit.mutex.Unlock();
 
     // It waits for a thread still telling listeners of a call that has let the mutex go.
-    struct Telling
-    {
-        std::promise<void> listening;
-        std::promise<void> done;
-        std::shared_future<void> finish = done.get_future().share();
-    } telling;
     TestUnit told;
-    told.AddPropertyListener(
-        kAudioUnitProperty_ContextName,
-        [](void* refCon, AudioUnit, AudioUnitPropertyID, AudioUnitScope, AudioUnitElement)
-        {
-            auto& t = *static_cast<Telling*>(refCon);
-            t.listening.set_value();
-            t.finish.wait();
-        },
-        &telling);
+    std::promise<void> listening, done;
+    std::function<void()> hold = [&, finish = done.get_future().share()]
+    {
+        listening.set_value();
+        finish.wait();
+    };
+    told.AddPropertyListener(kAudioUnitProperty_ContextName, RunListener, &hold);
     std::thread call(
         [&]
         {
             const CAMutexLocker hostCall(told.GetMutex());
             told.PropertyChanged(kAudioUnitProperty_ContextName, kAudioUnitScope_Global, 0);
         });
-    telling.listening.get_future().wait();
+    listening.get_future().wait();
     auto tearDown = std::async(std::launch::async, [&] { told.PreDestructor(); });
     EXPECT_EQ(tearDown.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
-    telling.done.set_value();
+    done.set_value();
     EXPECT_EQ(tearDown.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     call.join();
 }

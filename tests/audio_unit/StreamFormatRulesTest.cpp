@@ -167,36 +167,28 @@ TEST(StreamFormatRules, ConnectingTakesTheSourcesOutputFormatOrLeavesTheInputAlo
         ListenerLog log;
         log.Attach(unit, {kAudioUnitProperty_MakeConnection});
         // The format's listener is told once the host call has let the unit's mutex go, and
-        // finds the connection made.
-        struct FormatNotices
+        // finds the connection made: (connected, mutex held) for each notice.
+        std::vector<std::pair<bool, bool>> formatNotices;
+        std::function<void()> noteFormat = [&]
         {
-            AUBase& unit;
-            std::vector<std::pair<bool, bool>> connectedAndLocked;
-        } formatNotices{unit, {}};
-        unit.AddPropertyListener(
-            kAudioUnitProperty_StreamFormat,
-            [](void* refCon, AudioUnit, AudioUnitPropertyID, AudioUnitScope, AudioUnitElement)
-            {
-                auto& notices = *static_cast<FormatNotices*>(refCon);
-                notices.connectedAndLocked.emplace_back(
-                    notices.unit.GetInput(0)->HasConnection(),
-                    notices.unit.GetMutex()->IsOwnedByCurrentThread());
-            },
-            &formatNotices);
+            formatNotices.emplace_back(unit.GetInput(0)->HasConnection(),
+                                       unit.GetMutex()->IsOwnedByCurrentThread());
+        };
+        unit.AddPropertyListener(kAudioUnitProperty_StreamFormat, RunListener, &noteFormat);
         const AudioUnitConnection connection{open.Unit(), 0, row.destination};
         OSStatus answer;
         {
             const CAMutexLocker hostCall(unit.GetMutex());
             answer =
                 AUEntryCatch([&] { return unit.DispatchSetProperty(1, I, 0, &connection, 16); });
-            EXPECT_TRUE(log.calls.empty() && formatNotices.connectedAndLocked.empty());
+            EXPECT_TRUE(log.calls.empty() && formatNotices.empty());
         }
         EXPECT_EQ(answer, row.expected);
         EXPECT_EQ(unit.GetInput(0)->HasConnection(), row.connected);
         EXPECT_EQ(unit.GetStreamFormat(I, 0).mChannelsPerFrame, row.inputChannels);
         EXPECT_EQ(log.calls.size(), row.connected ? 1u : 0u);
         const bool formatChanged = row.connected && row.inputChannels != 2;
-        EXPECT_EQ(formatNotices.connectedAndLocked,
+        EXPECT_EQ(formatNotices,
                   (std::vector<std::pair<bool, bool>>(formatChanged ? 1 : 0, {true, false})));
     }
 }

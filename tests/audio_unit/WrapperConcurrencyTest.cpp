@@ -10,13 +10,11 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <future>
-#include <memory>
-#include <mutex>
+#include <list>
 #include <set>
 #include <string>
 #include <thread>
@@ -51,42 +49,6 @@ struct Feeder
             std::fill_n(static_cast<float*>(list->mBuffers[c].mData), frames, 0.25f);
         return noErr;
     }
-};
-
-/** Ends the program when the scope outlives its bound: a deadlock fails the test instead of
-    hanging it. */
-class Deadline
-{
-public:
-    Deadline(std::string what, std::chrono::seconds bound)
-        : watch(
-              [this, what = std::move(what), bound]
-              {
-                  std::unique_lock<std::mutex> lock(mutex);
-                  if (!ended.wait_for(lock, bound, [this] { return over; }))
-                  {
-                      std::fprintf(stderr, "%s: not over after %lld s\n", what.c_str(),
-                                   static_cast<long long>(bound.count()));
-                      std::abort();
-                  }
-              })
-    {
-    }
-    ~Deadline()
-    {
-        {
-            const std::lock_guard<std::mutex> guard(mutex);
-            over = true;
-        }
-        ended.notify_one();
-        watch.join();
-    }
-
-private:
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool over = false;
-    std::thread watch;
 };
 
 OSStatus SetProperty(OpenWrapper& open, AudioUnitPropertyID id, AudioUnitScope scope,
@@ -256,17 +218,7 @@ TEST(AudioUnitWrapperConcurrency,
          {},
          {noErr, kAudioUnitErr_Uninitialized, kAudio_ParamError}},
         // The unit reads the upstream unit's buffers after the upstream render has returned.
-        {"re-initialising the upstream unit",
-         [&](OpenWrapper&, int)
-         {
-             upstream->call(kAudioUnitUninitializeSelect);
-             upstream->call(kAudioUnitInitializeSelect);
-         },
-         {},
-         {},
-         {noErr, kAudioUnitErr_Uninitialized},
-         true},
-        {"lending the upstream unit a buffer in place of the memory it was initialised with",
+        {"re-initialising the upstream unit and lending it a buffer in place of its memory",
          [&](OpenWrapper&, int i)
          {
              upstream->call(kAudioUnitUninitializeSelect);
@@ -368,46 +320,25 @@ TEST(AudioUnitWrapperConcurrency, HostCallsFromTwoThreadsTakeTurns)
         open.call(i % 2 == 0 ? kAudioUnitUninitializeSelect : kAudioUnitInitializeSelect); };
     const auto connect = [&](O open, const OpenWrapper* source) {
         return set(open, 1, I, AudioUnitConnection{source != nullptr ? source->instance : nullptr, 0, 0}); };
-    const auto sampleRate = [](O open) { Float64 rate = 0; UInt32 size = sizeof rate;
-        open.call(kAudioUnitGetPropertySelect, 2u, I, 0u, static_cast<void*>(&rate), &size);
-        return rate; };
 
-    // Listeners of the context name: each acts on its peer unit as a host's listener may.
-    struct Listening { O self; O peer; };
-    const auto listen = [](Listening& listening, AudioUnitPropertyListenerProc proc) {
-        listening.self.call(kAudioUnitAddPropertyListenerSelect, 25u, proc, static_cast<void*>(&listening)); };
-    static const auto connectFromPeer = [](void* refCon, AudioUnit, AudioUnitPropertyID, AudioUnitScope, AudioUnitElement) {
-        auto& l = *static_cast<Listening*>(refCon);
-        const AudioUnitConnection connection{l.peer.instance, 0, 0};
-        SetProperty(l.self, 1, kAudioUnitScope_Input, &connection, sizeof connection); };
-    static const auto askPeer = [](void* refCon, AudioUnit, AudioUnitPropertyID, AudioUnitScope, AudioUnitElement) {
-        auto& l = *static_cast<Listening*>(refCon);
-        AudioStreamBasicDescription format{};
-        UInt32 size = sizeof format;
-        l.peer.call(kAudioUnitGetPropertySelect, 8u, UInt32(kAudioUnitScope_Output), 0u, static_cast<void*>(&format), &size); };
-    // Hands a call on its own unit to the host's other thread and waits for it.
-    static const auto waitForAHostThread = [](void* refCon, AudioUnit, AudioUnitPropertyID, AudioUnitScope, AudioUnitElement) {
-        auto& l = *static_cast<Listening*>(refCon);
-        std::async(std::launch::async, [&] { Float64 latency = 0; UInt32 size = sizeof latency;
-            return l.self.call(kAudioUnitGetPropertySelect, 12u, UInt32(kAudioUnitScope_Global), 0u, static_cast<void*>(&latency), &size); }).get(); };
+    // Listeners of the context name that do what a host's listener may: call units, or wait for
+    // a call on another host thread.
+    std::list<std::function<void()>> listeners;
+    const auto onContextName = [&](O open, std::function<void()> act) {
+        open.call(kAudioUnitAddPropertyListenerSelect, 25u, &RunListener, static_cast<void*>(&listeners.emplace_back(act))); };
+    const auto nameUnit = [&](O u, O, int i) { set(u, 25, G, names[i % 2].ref); };
+    const auto nameOther = [&](O, O other, int i) { set(other, 25, G, names[i % 2].ref); };
 
-    struct Units { O unit; O other; O third; };
     struct Row {
         const char* name;
         std::function<void(O unit, O other, int i)> first, second;
         /** Before the threads start. */
-        std::function<void(Units&)> setup = {};
+        std::function<void(O unit, O other)> setup = {};
         /** After each round, once both threads are through it. */
-        std::function<void(Units&)> afterRound = {};
+        std::function<void(O unit, O other)> afterRound = {};
     };
     OpenWrapper* third = nullptr;
     OSStatus answers[2] = {};
-    std::vector<std::unique_ptr<Listening>> listenings;
-    const auto listenMirrored = [&](Units& units, AudioUnitPropertyListenerProc proc) {
-        listenings.push_back(std::make_unique<Listening>(Listening{units.unit, units.other}));
-        listenings.push_back(std::make_unique<Listening>(Listening{units.other, units.unit}));
-        for (auto& listening : listenings)
-            listen(*listening, proc); };
     const Row rows[] = {
         {"a format get against a set", [&](O u, O, int) { get(u, 8, I); },
          [&](O u, O, int i) { set(u, 8, I, formats[i % 2]); }},
@@ -424,29 +355,27 @@ TEST(AudioUnitWrapperConcurrency, HostCallsFromTwoThreadsTakeTurns)
          [&](O u, O, int i) { reinitialise(u, i); }},
         {"two units connected to each other",
          [&](O u, O other, int) { connect(u, &other); }, [&](O u, O other, int) { connect(other, &u); }},
-        {"listeners of two units that connect each to the other",
-         [&](O u, O, int) { set(u, 25, G, names[0].ref); }, [&](O, O other, int) { set(other, 25, G, names[1].ref); },
-         [&](Units& units) { listenMirrored(units, connectFromPeer); }},
-        {"listeners of two units that ask each the other",
-         [&](O u, O, int) { set(u, 25, G, names[0].ref); }, [&](O, O other, int) { set(other, 25, G, names[1].ref); },
-         [&](Units& units) { listenMirrored(units, askPeer); }},
-        {"a listener that waits for a call on another host thread",
-         [&](O u, O, int i) { set(u, 25, G, names[i % 2].ref); }, [&](O u, O, int) { get(u, 12, G); },
-         [&](Units& units) {
-             listenings.push_back(std::make_unique<Listening>(Listening{units.unit, units.unit}));
-             listen(*listenings.back(), waitForAHostThread); }},
+        {"listeners of two units that connect each to the other", nameUnit, nameOther, [&](O u, O other) {
+             onContextName(u, [&] { connect(u, &other); });
+             onContextName(other, [&] { connect(other, &u); }); }},
+        {"listeners of two units that ask each the other", nameUnit, nameOther, [&](O u, O other) {
+             onContextName(u, [&] { get(other, 8, Out); });
+             onContextName(other, [&] { get(u, 8, Out); }); }},
+        {"a listener that waits for a call on another host thread", nameUnit,
+         [&](O u, O, int) { get(u, 12, G); }, [&](O u, O) { onContextName(u, [&] {
+             std::async(std::launch::async, [&] { get(u, 12, G); }).get(); }); }},
         {"one input connected from two sources of different formats: the first stands",
          [&](O u, O other, int) { answers[0] = connect(u, &other); },
          [&](O u, O, int) { answers[1] = connect(u, third); },
-         [&](Units& units) {
-             units.unit.call(kAudioUnitUninitializeSelect);
-             set(units.other, 8, Out, at48k);
-             set(units.third, 8, Out, FloatFormat(4)); },
-         [&](Units& units) {
+         [&](O u, O other) {
+             u.call(kAudioUnitUninitializeSelect);
+             set(other, 8, Out, at48k);
+             set(*third, 8, Out, FloatFormat(4)); },
+         [&](O u, O) {
              EXPECT_EQ(std::min(answers[0], answers[1]), kAudioUnitErr_PropertyNotWritable);
              EXPECT_EQ(std::max(answers[0], answers[1]), noErr);
-             EXPECT_EQ(sampleRate(units.unit), answers[0] == noErr ? 48000.0 : 44100.0);
-             connect(units.unit, nullptr); }},
+             EXPECT_EQ(u.unit().GetStreamFormat(I, 0).mSampleRate, answers[0] == noErr ? 48000.0 : 44100.0);
+             connect(u, nullptr); }},
     };
     // clang-format on
     for (const bool componentManager : {true, false})
@@ -455,40 +384,48 @@ TEST(AudioUnitWrapperConcurrency, HostCallsFromTwoThreadsTakeTurns)
             const std::string name =
                 std::string(row.name) + (componentManager ? " (entry)" : " (block)");
             SCOPED_TRACE(name);
-            const Deadline deadline(name, std::chrono::seconds(120));
-            listenings.clear();
+            listeners.clear();
             OpenWrapper unit(componentManager), other(componentManager), another(componentManager);
-            Units units{unit, other, another};
             third = &another;
             ASSERT_EQ(unit.initialize(), noErr);
             if (row.setup)
-                row.setup(units);
-            // Rounds that both threads start at once: spinning, so that their calls overlap.
+                row.setup(unit, other);
+            // Rounds that both threads start at once, spinning, so that their calls overlap; a
+            // deadlock ends the program instead of hanging it.
             constexpr int kRounds = 3000;
             std::atomic<int> started{-1}, finished{-1};
-            std::thread second(
-                [&]
-                {
-                    for (int i = 0; i < kRounds; ++i)
-                    {
-                        while (started.load() < i)
-                        {
-                        }
-                        row.second(unit, other, i);
-                        finished = i;
-                    }
-                });
-            for (int i = 0; i < kRounds; ++i)
+            const auto rounds = [&]
             {
-                started = i;
-                row.first(unit, other, i);
-                while (finished.load() < i)
+                std::thread second(
+                    [&]
+                    {
+                        for (int i = 0; i < kRounds; ++i)
+                        {
+                            while (started.load() < i)
+                            {
+                            }
+                            row.second(unit, other, i);
+                            finished = i;
+                        }
+                    });
+                for (int i = 0; i < kRounds; ++i)
                 {
+                    started = i;
+                    row.first(unit, other, i);
+                    while (finished.load() < i)
+                    {
+                    }
+                    if (row.afterRound)
+                        row.afterRound(unit, other);
                 }
-                if (row.afterRound)
-                    row.afterRound(units);
+                second.join();
+            };
+            auto run = std::async(std::launch::async, rounds);
+            if (run.wait_for(std::chrono::seconds(120)) != std::future_status::ready)
+            {
+                std::fprintf(stderr, "%s: stuck\n", name.c_str());
+                std::abort();
             }
-            second.join();
             // Whatever the two threads left, the unit comes back to rendering.
             connect(unit, nullptr);
             set(unit, 23, I, callbacks[1]);
