@@ -2,21 +2,6 @@
 
 #include <utility>
 
-namespace
-{
-/** The renders in flight on a thread, of any unit, and the retirements its outermost render
-    settles when it returns. */
-struct ThreadRenders
-{
-    int depth = 0;
-    AURenderRetirement* kept = nullptr;
-};
-
-// Initial-exec: the thread-local storage of a library opened with dlopen is otherwise allocated
-// on a thread's first use, which would be a render.
-[[gnu::tls_model("initial-exec")]] thread_local ThreadRenders tRenders;
-} // namespace
-
 AURenderRetirement::~AURenderRetirement()
 {
     FreeChain(mRetiredInRender.exchange(nullptr));
@@ -32,7 +17,7 @@ void AURenderRetirement::Retire(AURetirable* record) noexcept
 {
     if (record == nullptr)
         return;
-    if (tRenders.depth == 0)
+    if (sThreadRenders.depth == 0)
     {
         AURetirement::Retire(record);
         return;
@@ -45,7 +30,7 @@ void AURenderRetirement::Retire(AURetirable* record) noexcept
 
 void AURenderRetirement::FreeRetired() noexcept
 {
-    if (tRenders.depth != 0)
+    if (sThreadRenders.depth != 0)
         return;
     AURetirement::FreeRetired();
     FreeUnread(mRetiredInRender);
@@ -58,7 +43,7 @@ bool AURenderRetirement::HoldsRetired() const noexcept
 
 bool AURenderRetirement::KeepWithThisThread() noexcept
 {
-    ThreadRenders* const self = &tRenders;
+    ThreadRenders* const self = &sThreadRenders;
     const void* keeper = nullptr;
     if (!mKeptBy.compare_exchange_strong(keeper, self))
         return keeper == self;
@@ -72,7 +57,7 @@ bool AURenderRetirement::KeepWithThisThread() noexcept
 
 void AURenderRetirement::SettleThisThread() noexcept
 {
-    AURenderRetirement* next = std::exchange(tRenders.kept, nullptr);
+    AURenderRetirement* next = std::exchange(sThreadRenders.kept, nullptr);
     while (next != nullptr)
     {
         AURenderRetirement& kept = *next;
@@ -87,24 +72,10 @@ void AURenderRetirement::SettleThisThread() noexcept
     }
 }
 
-AURenderRetirement::RenderReading::RenderReading(AURenderRetirement& retirement) noexcept
-    : mRetirement(retirement), mOutermost(retirement.BeginReading()),
-      mOutermostOnThread(tRenders.depth++ == 0)
+void AURenderRetirement::KeepReadingForThread() noexcept
 {
-}
-
-AURenderRetirement::RenderReading::~RenderReading()
-{
-    --tRenders.depth;
-    if (mOutermostOnThread)
-    {
-        mRetirement.EndReading();
-        SettleThisThread();
-        return;
-    }
-    // The render it is nested in reads what this one handed it: the reading goes on until the
-    // outermost render returns. One kept reading is enough; a retirement another thread keeps
-    // (a unit pulled on two threads at once) cannot be kept here.
-    if (!mRetirement.KeepWithThisThread() || std::exchange(mRetirement.mKeepsReading, true))
-        mRetirement.EndReading();
+    // One kept reading is enough; a retirement another thread keeps (a unit pulled on two
+    // threads at once) cannot be kept here.
+    if (!KeepWithThisThread() || std::exchange(mKeepsReading, true))
+        EndReading();
 }

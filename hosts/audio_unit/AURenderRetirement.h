@@ -33,12 +33,28 @@ public:
     void FreeRetired() noexcept override;
     bool HoldsRetired() const noexcept override;
 
-    /** One render of the unit, from its start to its end, on the render thread. */
+    /** One render of the unit, from its start to its end, on the render thread. Inline: every
+        render runs it. */
     class RenderReading
     {
     public:
-        explicit RenderReading(AURenderRetirement& retirement) noexcept;
-        ~RenderReading();
+        explicit RenderReading(AURenderRetirement& retirement) noexcept
+            : mRetirement(retirement), mOutermost(retirement.BeginReading()),
+              mOutermostOnThread(sThreadRenders.depth++ == 0)
+        {
+        }
+        ~RenderReading()
+        {
+            --sThreadRenders.depth;
+            if (!mOutermostOnThread)
+            {
+                mRetirement.KeepReadingForThread();
+                return;
+            }
+            mRetirement.EndReading();
+            if (sThreadRenders.kept != nullptr)
+                SettleThisThread();
+        }
         /** No other reading of the unit was in when this one began. */
         bool IsOutermost() const noexcept { return mOutermost; }
 
@@ -52,6 +68,17 @@ public:
     };
 
 private:
+    /** The renders in flight on a thread, of any unit, and the retirements its outermost render
+        settles when it returns. Zero at a thread's start. */
+    struct ThreadRenders
+    {
+        int depth;
+        AURenderRetirement* kept;
+    };
+    // Initial-exec: the thread-local storage of a library opened with dlopen is otherwise
+    // allocated on a thread's first use, which would be a render.
+    [[gnu::tls_model("initial-exec")]] static inline thread_local ThreadRenders sThreadRenders;
+
     AURenderRetirement() = default;
     ~AURenderRetirement() override;
     void Release() noexcept;
@@ -59,6 +86,9 @@ private:
     /** Has the calling thread's outermost render settle this retirement; false when another
         thread's render does already. */
     bool KeepWithThisThread() noexcept;
+    /** At the end of a nested render: the render it is nested in reads what this one handed
+        it, so the reading goes on until the outermost render on the thread returns. */
+    void KeepReadingForThread() noexcept;
     /** At the end of the thread's outermost render: ends the readings kept and frees what the
         thread's calls retired inside its renders, where nothing reads it any more. */
     static void SettleThisThread() noexcept;
