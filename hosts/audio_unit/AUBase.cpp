@@ -108,7 +108,7 @@ public:
     ~LifecycleChange()
     {
         mUnit.mLifecycleChanges.fetch_add(1);
-        mUnit.mRetirement.FreeRetired();
+        mUnit.mRetirement->FreeRetired();
     }
 
     LifecycleChange(const LifecycleChange&) = delete;
@@ -122,7 +122,7 @@ OSStatus AUBase::DoInitialize()
 {
     if (IsInitialized())
     {
-        mRetirement.FreeRetired();
+        mRetirement->FreeRetired();
         return noErr;
     }
     const LifecycleChange change(*this);
@@ -152,7 +152,8 @@ void AUBase::DoCleanup()
 
 void AUBase::PreDestructor()
 {
-    const CAMutexLocker lock(mAUMutex);
+    // Notices another thread is still giving reach into the unit.
+    const CAMutexLocker lock(mAUMutex, CAMutexLocker::Teardown{});
     DoCleanup();
 }
 
@@ -277,6 +278,7 @@ OSStatus AUBase::SetConnection(const AudioUnitConnection& inConnection)
 {
     // A missing input is refused before the source is asked.
     GetInput(inConnection.destInputNumber);
+    AUInputElement::ConnectedSource source{inConnection};
     if (inConnection.sourceAudioUnit != nullptr)
     {
         CAStreamBasicDescription sourceFormat;
@@ -287,9 +289,13 @@ OSStatus AUBase::SetConnection(const AudioUnitConnection& inConnection)
             result = AudioUnitGetProperty(inConnection.sourceAudioUnit,
                                           kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output,
                                           inConnection.sourceOutputNumber, &sourceFormat, &size);
+            if (result == noErr)
+                source = AUInputElement::AskSource(inConnection);
         }
         if (result != noErr)
             return result;
+        // From here to the connection nothing lets the mutex go: a connection made on another
+        // thread meanwhile stands, with its own format, and this one is checked against it.
         result =
             DispatchSetProperty(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input,
                                 inConnection.destInputNumber, &sourceFormat, sizeof sourceFormat);
@@ -297,7 +303,7 @@ OSStatus AUBase::SetConnection(const AudioUnitConnection& inConnection)
             return result;
     }
     // Looked up again: others had the unit while the source was asked.
-    GetInput(inConnection.destInputNumber)->SetConnection(inConnection);
+    GetInput(inConnection.destInputNumber)->Connect(source);
     PropertyChanged(kAudioUnitProperty_MakeConnection, kAudioUnitScope_Input,
                     inConnection.destInputNumber);
     return noErr;

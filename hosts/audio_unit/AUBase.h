@@ -8,7 +8,7 @@
 #include "hosts/audio_unit/AUIOElement.h"
 #include "hosts/audio_unit/AUPresentPreset.h"
 #include "hosts/audio_unit/AUPropertyListeners.h"
-#include "hosts/audio_unit/AURetirement.h"
+#include "hosts/audio_unit/AURenderRetirement.h"
 #include "hosts/audio_unit/AUScope.h"
 #include "hosts/audio_unit/CAMutex.h"
 #include "hosts/audio_unit/CAStreamBasicDescription.h"
@@ -82,7 +82,7 @@ public:
 
     /** What a host call replaces while a render may hold it is retired here; renders are its
         readers. */
-    AURetirement& GetRetirement() noexcept { return mRetirement; }
+    AURenderRetirement& GetRetirement() noexcept { return *mRetirement; }
     /** Render path: whether the unit has been neither cleaned up nor initialised since the
         outermost render in flight began, so that what it found then is still the unit's. */
     bool RenderStateIsCurrent() const noexcept
@@ -230,8 +230,9 @@ public:
 
     virtual bool BusCountWritable(AudioUnitScope) { return false; }
     virtual OSStatus SetBusCount(AudioUnitScope inScope, UInt32 inCount);
-    /** Takes the source's output format on the input first. While it asks the source, the
-        unit's mutex is let go (the source takes its own). */
+    /** Takes the source's output format on the input first. The source is asked for its format
+        and its render function with the unit's mutex let go (the source takes its own); the
+        format set and the connection then follow under the mutex with nothing in between. */
     virtual OSStatus SetConnection(const AudioUnitConnection& inConnection);
     virtual OSStatus SetInputCallback(UInt32 inPropertyID, AudioUnitElement inElement,
                                       AURenderCallback inProc, void* inRefCon);
@@ -288,7 +289,8 @@ public:
                                         const CAStreamBasicDescription& inNewFormat);
     /** Scopes beyond the four built-in ones; null when the unit has none. */
     virtual AUScope* GetScopeExtended(AudioUnitScope) { return nullptr; }
-    /** Tells the listeners of the id, on the calling thread. */
+    /** Tells the listeners of the id, on the calling thread: at once, or, inside a host call
+        that holds the unit's mutex, once that call has let it go, in the order of the changes. */
     virtual void PropertyChanged(AudioUnitPropertyID inID, AudioUnitScope inScope,
                                  AudioUnitElement inElement);
     /** Global, group and part scopes get a plain element, the input scope an input bus, the
@@ -328,8 +330,9 @@ protected:
     /** The unit's own mutex, installed as mAUMutex at construction. First, so that it outlives
         everything else the unit takes down. */
     CAMutex mUnitMutex;
-    /** Before the scopes: the elements retire into it until the unit is destroyed. */
-    AURetirement mRetirement;
+    /** Before the scopes: the elements retire into it until the unit is destroyed. A render
+        thread may keep it a little longer. */
+    const AURenderRetirement::Owner mRetirement = AURenderRetirement::Create();
     bool mElementsCreated = false;
     /** Set last, after the buffers exist; read by the render thread. */
     std::atomic<bool> mInitialized{false};
@@ -400,4 +403,7 @@ private:
                                  UInt32 inNumberFrames, AudioBufferList& ioData);
     /** Keeps the first error until the host reads it, and tells the listeners of property 22. */
     void RecordRenderError(OSStatus inError);
+    /** Calls the listeners of the id of the unit given. */
+    static void TellListeners(void* unit, AudioUnitPropertyID inID, AudioUnitScope inScope,
+                              AudioUnitElement inElement);
 };

@@ -108,7 +108,7 @@ OSStatus AUBase::SetPropertyForHost(AudioUnitPropertyID inID, AudioUnitScope inS
     else if (inData == nullptr && inDataSize == 0)
         result = DispatchRemovePropertyValue(inID, inScope, inElement);
     // A set may have replaced what a render was using; once no render is, it goes.
-    mRetirement.FreeRetired();
+    mRetirement->FreeRetired();
     return result;
 }
 

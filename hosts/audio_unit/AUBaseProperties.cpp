@@ -598,5 +598,16 @@ OSStatus AUBase::RemovePropertyListener(AudioUnitPropertyID inID,
 void AUBase::PropertyChanged(AudioUnitPropertyID inID, AudioUnitScope inScope,
                              AudioUnitElement inElement)
 {
-    mPropertyListeners.Notify(mComponentInstance, inID, inScope, inElement);
+    // Inside a host call that holds the unit's mutex the listeners are told once the call has
+    // let it go: they may call this unit or another one, or wait for a thread that does.
+    if (mAUMutex != nullptr && mAUMutex->Defer({TellListeners, this, inID, inScope, inElement}))
+        return;
+    TellListeners(this, inID, inScope, inElement);
+}
+
+void AUBase::TellListeners(void* unit, AudioUnitPropertyID inID, AudioUnitScope inScope,
+                           AudioUnitElement inElement)
+{
+    auto& self = *static_cast<AUBase*>(unit);
+    self.mPropertyListeners.Notify(self.mComponentInstance, inID, inScope, inElement);
 }

@@ -9,15 +9,16 @@
 #include "hosts/audio_unit/ScopedFlushToZero.h"
 
 /** One render from its start to its end. It reads what host calls retire, so nothing it holds
-    is freed under it. The outermost render of the unit notes where its initialisations and
-    clean-ups stand; a render of the unit nested in it (a cycle through a connection) goes by the
-    same note. The unit also knows which thread it is rendering on, so that a render nested in
-    its own on that thread is found. */
+    is freed under it, nor, when it runs inside another render on the thread, while the renders
+    it is nested in read what it handed them. The outermost render of the unit notes where its
+    initialisations and clean-ups stand; a render of the unit nested in it (a cycle through a
+    connection) goes by the same note. The unit also knows which thread it is rendering on, so
+    that a render nested in its own on that thread is found. */
 class AUBase::RenderInFlight
 {
 public:
     explicit RenderInFlight(AUBase& unit)
-        : mUnit(unit), mReading(unit.mRetirement), mSelf(pthread_self()),
+        : mUnit(unit), mReading(*unit.mRetirement), mSelf(pthread_self()),
           mNested(pthread_equal(unit.mRenderingThread.load(std::memory_order_relaxed), mSelf) != 0)
     {
         if (mReading.IsOutermost())
@@ -38,7 +39,7 @@ public:
 
 private:
     AUBase& mUnit;
-    const AURetirement::Reading mReading;
+    const AURenderRetirement::RenderReading mReading;
     const pthread_t mSelf;
     const bool mNested;
 };

@@ -48,27 +48,14 @@ OSStatus AUInputElement::SetStreamFormat(const CAStreamBasicDescription& format)
     return result;
 }
 
-void AUInputElement::SetConnection(const AudioUnitConnection& connection)
+AUInputElement::ConnectedSource AUInputElement::AskSource(const AudioUnitConnection& connection)
 {
-    if (connection.sourceAudioUnit == nullptr)
-    {
-        Disconnect();
-        return;
-    }
-    // The record first, so that nothing fails once the source has been asked.
-    auto source = std::make_unique<SourceRecord>();
-    source->value.mInputType = kFromConnection;
-    source->value.mConnection = connection;
-
+    ConnectedSource source{connection};
     AudioUnitRenderProc renderProc = nullptr;
     UInt32 size = sizeof renderProc;
-    OSStatus result;
-    {
-        const CAMutexReleaser askingTheSource(mAudioUnit.GetMutex());
-        result = AudioUnitGetProperty(connection.sourceAudioUnit, kAudioUnitProperty_FastDispatch,
-                                      kAudioUnitScope_Global, kAudioUnitRenderSelect, &renderProc,
-                                      &size);
-    }
+    const OSStatus result =
+        AudioUnitGetProperty(connection.sourceAudioUnit, kAudioUnitProperty_FastDispatch,
+                             kAudioUnitScope_Global, kAudioUnitRenderSelect, &renderProc, &size);
     // The fast function takes the source's storage in place of its handle: without storage
     // the source is rendered through AudioUnitRender.
     void* storage =
@@ -77,9 +64,39 @@ void AUInputElement::SetConnection(const AudioUnitConnection& connection)
             : nullptr;
     if (storage != nullptr)
     {
-        source->value.mConnInstanceStorage = storage;
-        source->value.mConnRenderProc = renderProc;
+        source.renderProc = renderProc;
+        source.instanceStorage = storage;
     }
+    return source;
+}
+
+void AUInputElement::SetConnection(const AudioUnitConnection& connection)
+{
+    if (connection.sourceAudioUnit == nullptr)
+    {
+        Disconnect();
+        return;
+    }
+    ConnectedSource source;
+    {
+        const CAMutexReleaser askingTheSource(mAudioUnit.GetMutex());
+        source = AskSource(connection);
+    }
+    Connect(source);
+}
+
+void AUInputElement::Connect(const ConnectedSource& connected)
+{
+    if (connected.connection.sourceAudioUnit == nullptr)
+    {
+        Disconnect();
+        return;
+    }
+    auto source = std::make_unique<SourceRecord>();
+    source->value.mInputType = kFromConnection;
+    source->value.mConnection = connected.connection;
+    source->value.mConnRenderProc = connected.renderProc;
+    source->value.mConnInstanceStorage = connected.instanceStorage;
     Publish(std::move(source));
     AllocateBuffer();
 }

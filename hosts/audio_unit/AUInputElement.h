@@ -25,9 +25,21 @@ public:
         memory. */
     bool NeedsBufferSpace() const override { return IsCallback(); }
 
-    /** A null source unit disconnects. Asks the source for its fast render function, which is
-        used only together with the source's instance storage; the unit's mutex is let go while
-        it asks. */
+    /** A connection and what rendering from its source takes. */
+    struct ConnectedSource
+    {
+        AudioUnitConnection connection{};
+        /** The source's fast render function, used only together with its instance storage;
+            without them the source is rendered through AudioUnitRender. */
+        AudioUnitRenderProc renderProc = nullptr;
+        void* instanceStorage = nullptr;
+    };
+    /** Asks the source (not null) of a connection for its fast render function. Calls into the
+        source: hold no unit's mutex. */
+    static ConnectedSource AskSource(const AudioUnitConnection& connection);
+    /** Renders from the source from now on; a null source unit disconnects. */
+    void Connect(const ConnectedSource& source);
+    /** Connect, after asking the source with the unit's mutex let go. */
     void SetConnection(const AudioUnitConnection& connection);
     /** A null callback disconnects. */
     void SetInputCallback(AURenderCallback proc, void* refCon);

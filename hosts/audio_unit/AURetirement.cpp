@@ -18,26 +18,26 @@ void AURetirement::FreeChain(AURetirable* record) noexcept
 void AURetirement::Retire(AURetirable* record) noexcept
 {
     if (record != nullptr)
-        Push(record, record);
+        Push(mRetired, record, record);
 }
 
-void AURetirement::Push(AURetirable* first, AURetirable* last) noexcept
+void AURetirement::Push(RetiredList& list, AURetirable* first, AURetirable* last) noexcept
 {
-    AURetirable* head = mRetired.load();
+    AURetirable* head = list.load();
     do
         last->mNextRetired = head;
-    while (!mRetired.compare_exchange_weak(head, first));
+    while (!list.compare_exchange_weak(head, first));
 }
 
-void AURetirement::FreeRetired() noexcept
+void AURetirement::FreeUnread(RetiredList& list) noexcept
 {
-    // A writer inside a reader (a host call made from a render) would only put the list back:
-    // it leaves it alone without walking it.
+    // A writer inside a reader would only put the list back: it leaves it alone without walking
+    // it.
     if (mReaders.load() != 0)
         return;
     // Taken before the readers are counted: what was retired by now was out of every later
     // reader's reach, so when no reader is in, nobody holds any of it.
-    AURetirable* const taken = mRetired.exchange(nullptr);
+    AURetirable* const taken = list.exchange(nullptr);
     if (taken == nullptr)
         return;
     if (mReaders.load() != 0)
@@ -45,7 +45,7 @@ void AURetirement::FreeRetired() noexcept
         AURetirable* last = taken;
         while (last->mNextRetired != nullptr)
             last = last->mNextRetired;
-        Push(taken, last);
+        Push(list, taken, last);
         return;
     }
     FreeChain(taken);

@@ -1,8 +1,7 @@
 // Records that readers on other threads may still hold when a host thread replaces them. A
 // reader announces itself for as long as it may hold any record; a writer publishes the new
 // record first and then retires the old one, which is freed by a writer once it finds no reader
-// at all. Readers never wait, allocate or free, so the render path can be one: what the host
-// frees is freed on a host thread, never under a render and never on the audio thread.
+// at all. Readers never wait, allocate or free, so the render path can be one.
 #pragma once
 
 #include <atomic>
@@ -38,7 +37,7 @@ class AURetirement
 public:
     AURetirement() = default;
     /** Frees everything retired: no reader may remain. */
-    ~AURetirement();
+    virtual ~AURetirement();
 
     /** Reader: from here on it may hold what it reads. Answers whether no other reader was in
         (the outermost reading). */
@@ -46,11 +45,11 @@ public:
     void EndReading() noexcept { mReaders.fetch_sub(1); }
 
     /** Writer, once no new reader can reach the record. Null is ignored. */
-    void Retire(AURetirable* record) noexcept;
+    virtual void Retire(AURetirable* record) noexcept;
     /** Writer: frees what was retired, unless a reader is in; then it waits for a later call. */
-    void FreeRetired() noexcept;
+    virtual void FreeRetired() noexcept { FreeUnread(mRetired); }
     /** Whether anything retired still waits to be freed. */
-    bool HoldsRetired() const noexcept { return mRetired.load() != nullptr; }
+    virtual bool HoldsRetired() const noexcept { return mRetired.load() != nullptr; }
 
     /** A reader for the scope's lifetime. */
     class Reading
@@ -74,12 +73,17 @@ public:
     AURetirement(const AURetirement&) = delete;
     AURetirement& operator=(const AURetirement&) = delete;
 
-private:
-    void Push(AURetirable* first, AURetirable* last) noexcept;
+protected:
+    using RetiredList = std::atomic<AURetirable*>;
+
+    static void Push(RetiredList& list, AURetirable* first, AURetirable* last) noexcept;
+    /** Frees what the list holds, unless a reader is in; then it leaves it for a later call. */
+    void FreeUnread(RetiredList& list) noexcept;
     static void FreeChain(AURetirable* record) noexcept;
 
+private:
     std::atomic<int> mReaders{0};
-    std::atomic<AURetirable*> mRetired{nullptr};
+    RetiredList mRetired{nullptr};
 };
 
 /** Retires the record, or frees it at once when there is no retirement (nothing reads it on

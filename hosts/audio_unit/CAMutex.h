@@ -1,15 +1,33 @@
 // The lock of a unit: a recursive mutex whose Lock says whether the call took it, so a caller
 // that already holds it neither locks twice nor unlocks early. Host calls on one unit hold it one
 // after the other; the render path never takes it. Lock order: the construction lock, then a
-// unit's mutex; and no call holds a unit's mutex while it calls into another unit.
+// unit's mutex.
+//
+// It is never held while host code runs or while another unit is called: a listener told of a
+// change made under it is told once the host call that made the change has let it go, and a call
+// into another unit lets it go for the while. Otherwise two units, or a unit and a host thread
+// waiting for each other, deadlock the first time they call each other in mirror image.
 #pragma once
+
+#include "platform/AudioUnitTypes.h"
 
 #include <atomic>
 #include <pthread.h>
+#include <vector>
 
 class CAMutex
 {
 public:
+    /** A listener notice held back until the host call that caused it lets the lock go. */
+    struct Notice
+    {
+        void (*give)(void* target, AudioUnitPropertyID, AudioUnitScope, AudioUnitElement);
+        void* target;
+        AudioUnitPropertyID id;
+        AudioUnitScope scope;
+        AudioUnitElement element;
+    };
+
     CAMutex();
     ~CAMutex();
 
@@ -18,6 +36,11 @@ public:
     void Unlock();
     bool IsOwnedByCurrentThread() const;
 
+    /** When the calling thread holds the lock for a host call, keeps the notice until that call
+        lets the lock go, after every notice kept before it, and answers true. Otherwise answers
+        false: nothing of this lock is held, and the notice is to be given at once. */
+    bool Defer(const Notice& notice);
+
     CAMutex(const CAMutex&) = delete;
     CAMutex& operator=(const CAMutex&) = delete;
 
@@ -25,31 +48,62 @@ private:
     friend class CAMutexLocker;
     friend class CAMutexReleaser;
 
+    /** What a call into another unit takes from the holding call and gives back afterwards. */
+    struct Suspension
+    {
+        bool released = false;
+        int nestedHolds = 0;
+        bool heldForCall = false;
+        std::vector<Notice> deferred;
+    };
+
+    /** A host call: takes the lock, or counts a call nested in one that holds it. */
+    bool EnterCall();
+    /** The outermost call lets the lock go, then gives the notices it kept. */
+    void LeaveCall(bool tookLock) noexcept;
+    /** As EnterCall, once no other thread is giving notices (the unit is about to go). */
+    bool EnterTeardown();
+    Suspension Suspend() noexcept;
+    void Resume(Suspension& suspension) noexcept;
+    void GiveNotices(const std::vector<Notice>& notices) noexcept;
+
     pthread_mutex_t mMutex;
+    /** Signalled, under mMutex, each time a thread has given its notices. */
+    pthread_cond_t mNoticesGiven;
     std::atomic<pthread_t> mOwner{};
     std::atomic<bool> mOwned{false};
-    /** Calls on the owning thread that found the lock held already (a listener calling back into
-        the unit); only the owner touches it. */
+
+    // Only the holder touches these.
+    /** Calls on the holding thread that found the lock held already. */
     int mNestedHolds = 0;
+    /** Held by a host call, which gives the kept notices when it lets go. */
+    bool mHeldForCall = false;
+    std::vector<Notice> mDeferred;
+    /** Threads giving notices after letting the lock go; counted under mMutex. */
+    int mThreadsGivingNotices = 0;
 };
 
-/** Holds a unit's lock, when the unit has one, for one call; lets it go on every way out only
-    when this call took it. */
+/** Holds a unit's lock, when the unit has one, for one host call; on every way out lets it go
+    when this call took it, and then gives the notices kept meanwhile. */
 class CAMutexLocker
 {
 public:
     explicit CAMutexLocker(CAMutex* mutex)
-        : mMutex(mutex), mTookLock(mutex != nullptr && mutex->Lock())
+        : mMutex(mutex), mTookLock(mutex != nullptr && mutex->EnterCall())
     {
-        if (mMutex != nullptr && !mTookLock)
-            ++mMutex->mNestedHolds;
+    }
+    struct Teardown
+    {
+    };
+    /** For the unit's tear-down: first waits until no other thread is giving its notices. */
+    CAMutexLocker(CAMutex* mutex, Teardown)
+        : mMutex(mutex), mTookLock(mutex != nullptr && mutex->EnterTeardown())
+    {
     }
     ~CAMutexLocker()
     {
-        if (mTookLock)
-            mMutex->Unlock();
-        else if (mMutex != nullptr)
-            --mMutex->mNestedHolds;
+        if (mMutex != nullptr)
+            mMutex->LeaveCall(mTookLock);
     }
 
     CAMutexLocker(const CAMutexLocker&) = delete;
@@ -60,24 +114,21 @@ private:
     const bool mTookLock;
 };
 
-/** Around a call into another unit, which takes that unit's lock: two units calling into each
-    other from two threads would otherwise wait for each other for ever. Lets the lock go when the
-    calling thread holds it for one host call only, and takes it back afterwards. A call nested in
-    another on the same thread keeps it: the outer call relies on nobody else getting in. */
+/** Around a call into another unit, which takes that unit's lock: lets this unit's lock go when
+    the calling thread holds it, and takes it back afterwards. Notices kept by the holding call
+    stay with it. Whatever the call relies on must be checked again afterwards. */
 class CAMutexReleaser
 {
 public:
-    explicit CAMutexReleaser(CAMutex* mutex)
-        : mMutex(mutex),
-          mReleased(mutex != nullptr && mutex->IsOwnedByCurrentThread() && mutex->mNestedHolds == 0)
+    explicit CAMutexReleaser(CAMutex* mutex) : mMutex(mutex)
     {
-        if (mReleased)
-            mMutex->Unlock();
+        if (mMutex != nullptr)
+            mSuspension = mMutex->Suspend();
     }
     ~CAMutexReleaser()
     {
-        if (mReleased)
-            mMutex->Lock();
+        if (mMutex != nullptr)
+            mMutex->Resume(mSuspension);
     }
 
     CAMutexReleaser(const CAMutexReleaser&) = delete;
@@ -85,5 +136,5 @@ public:
 
 private:
     CAMutex* const mMutex;
-    const bool mReleased;
+    CAMutex::Suspension mSuspension;
 };

@@ -21,6 +21,11 @@ public:
 
     void Append(UInt32 value) { AppendWord(intptr_t(value)); }
     void Append(const void* pointer) { AppendWord(reinterpret_cast<intptr_t>(pointer)); }
+    /** A host's callback, such as a property listener. */
+    template <typename Result, typename... Arguments> void Append(Result (*function)(Arguments...))
+    {
+        AppendWord(reinterpret_cast<intptr_t>(function));
+    }
     /** A float travels in the low four bytes of its word. */
     void Append(Float32 value)
     {

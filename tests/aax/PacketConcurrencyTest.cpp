@@ -13,29 +13,29 @@ TEST(PacketConcurrency, BypassUpdatesAndCoefficientsOnTwoThreads)
     fakeaax::FakeHost host;
     {
         OpenEffect open(host);
-        std::atomic<bool> go{false};
-        auto waitForGo = [&]
-        {
-            while (!go.load(std::memory_order_acquire))
-            {
-            }
-        };
+        // The requests start first and go on until the updates are over, so that the two
+        // overlap however the threads are scheduled.
+        std::atomic<int> requests{0};
+        std::atomic<bool> updated{false};
         std::thread updating(
             [&]
             {
-                waitForGo();
+                while (requests.load() == 0)
+                    std::this_thread::yield();
                 for (int i = 0; i < kRounds; ++i)
                     effect::UpdateParameterNormalizedValue::call(open.object, kAAX_MasterBypassID,
                                                                  i % 3 == 0 ? 1.0 : 0.0, 0);
+                updated = true;
             });
         std::thread generating(
             [&]
             {
-                waitForGo();
-                for (int i = 0; i < kRounds; ++i)
+                for (int i = 0; i < kRounds || !updated.load(); ++i)
+                {
                     effect::GenerateCoefficients::call(open.object);
+                    ++requests;
+                }
             });
-        go.store(true, std::memory_order_release);
         updating.join();
         generating.join();
 

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 using namespace autest;
 
 namespace
@@ -134,4 +138,26 @@ TEST(Lifecycle, PreDestructorCleansUpUnderTheUnitsMutexAndLetsItGo)
     EXPECT_TRUE(unit.heldDuringCleanup);
     EXPECT_TRUE(unit.mutex.Lock());
     unit.mutex.Unlock();
+
+    // It waits for a thread still telling listeners of a call that has let the mutex go.
+    TestUnit told;
+    std::promise<void> listening, done;
+    std::function<void()> hold = [&, finish = done.get_future().share()]
+    {
+        listening.set_value();
+        finish.wait();
+    };
+    told.AddPropertyListener(kAudioUnitProperty_ContextName, RunListener, &hold);
+    std::thread call(
+        [&]
+        {
+            const CAMutexLocker hostCall(told.GetMutex());
+            told.PropertyChanged(kAudioUnitProperty_ContextName, kAudioUnitScope_Global, 0);
+        });
+    listening.get_future().wait();
+    auto tearDown = std::async(std::launch::async, [&] { told.PreDestructor(); });
+    EXPECT_EQ(tearDown.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    done.set_value();
+    EXPECT_EQ(tearDown.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    call.join();
 }

@@ -1,10 +1,12 @@
 // The plug-in's Audio Unit wrapper opened in-process on either road, as the bundle's entry points
-// open it, with its input fed by a render callback: for tests that look inside the instance.
+// open it, with its input fed by a render callback: for tests that look inside the instance. On
+// both roads it is opened through the frameworks stand-in, so that other units reach it.
 #pragma once
 
 #include "hosts/audio_unit/AUPlugInDispatch.h"
 #include "platform/frameworks/Frameworks.h"
 #include "platform/frameworks/ParameterBlock.h"
+#include "platform/frameworks/Records.h"
 #include "wrappers/audio_unit/AUEntry.h"
 #include "wrappers/audio_unit/VeridaneAUWrapper.h"
 
@@ -33,11 +35,17 @@ public:
             storage = GetComponentInstanceStorage(instance);
             return;
         }
-        block = veridane::au::factory(nullptr);
-        instance = reinterpret_cast<ComponentInstance>(block);
-        EXPECT_EQ(block->Open(block, instance), noErr);
+        static const AudioComponentDescription description{4, 5, 6, 0, 0};
+        static const AudioComponent component =
+            VeridaneRegisterAudioComponent(&description, veridane::au::factory);
+        EXPECT_EQ(AudioComponentInstanceNew(component, &instance), noErr);
+        block = reinterpret_cast<ComponentInstanceRecord*>(instance)->plugIn;
     }
-    ~OpenWrapper() { EXPECT_EQ(entryRoad ? CloseComponent(instance) : block->Close(block), noErr); }
+    ~OpenWrapper()
+    {
+        EXPECT_EQ(entryRoad ? CloseComponent(instance) : AudioComponentInstanceDispose(instance),
+                  noErr);
+    }
 
     veridane::au::VeridaneAUWrapper& unit()
     {

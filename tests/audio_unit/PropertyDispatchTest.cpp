@@ -337,6 +337,25 @@ TEST(PropertyValues, GetSetAndRemoveKeepValuesOwnershipAndNoticesStraight)
                      u.DoInitialize();
              }
              EXPECT_FALSE(u.GetRetirement().HoldsRetired()); }, 15, 0},
+        {"renders whose notification swaps the render callback and re-initialises free what it retired as they end", [&](FullUnit& u) {
+             static const AURenderCallback fill = [](void*, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32, AudioBufferList*) {
+                 return OSStatus(noErr); };
+             static const AURenderCallback renew = [](void* unit, AudioUnitRenderActionFlags* flags, const AudioTimeStamp* time, UInt32, UInt32, AudioBufferList*) {
+                 auto& self = *static_cast<FullUnit*>(unit);
+                 if ((*flags & kAudioUnitRenderAction_PreRender) == 0)
+                     return OSStatus(noErr);
+                 const bool odd = SInt64(time->mSampleTime) / 64 % 2 != 0;
+                 SetValue(self, 23, I, AURenderCallbackStruct{fill, odd ? unit : nullptr});
+                 self.DoCleanup();
+                 return self.DoInitialize(); };
+             u.DoInitialize();
+             u.SetRenderNotification(renew, &u);
+             HostBuffers out(2, 64);
+             for (AudioTimeStamp time{}; time.mSampleTime < 64000; time.mSampleTime += 64) {
+                 AudioUnitRenderActionFlags flags = 0;
+                 u.DoRender(flags, time, 0, 64, out.list());
+                 ASSERT_FALSE(u.GetRetirement().HoldsRetired()) << time.mSampleTime;
+             } }, 15, 0},
         {"the parameter list goes byte by byte to any address", [&](FullUnit& u) {
              alignas(4) Byte list[9] = {};
              EXPECT_EQ(AUEntryCatch([&] { return u.DispatchGetProperty(3, G, 0, list + 1); }), noErr);

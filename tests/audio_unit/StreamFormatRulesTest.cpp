@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 using namespace autest;
 
@@ -164,12 +166,29 @@ TEST(StreamFormatRules, ConnectingTakesTheSourcesOutputFormatOrLeavesTheInputAlo
             unit.DoInitialize();
         ListenerLog log;
         log.Attach(unit, {kAudioUnitProperty_MakeConnection});
+        // The format's listener is told once the host call has let the unit's mutex go, and
+        // finds the connection made: (connected, mutex held) for each notice.
+        std::vector<std::pair<bool, bool>> formatNotices;
+        std::function<void()> noteFormat = [&]
+        {
+            formatNotices.emplace_back(unit.GetInput(0)->HasConnection(),
+                                       unit.GetMutex()->IsOwnedByCurrentThread());
+        };
+        unit.AddPropertyListener(kAudioUnitProperty_StreamFormat, RunListener, &noteFormat);
         const AudioUnitConnection connection{open.Unit(), 0, row.destination};
-        const OSStatus answer =
-            AUEntryCatch([&] { return unit.DispatchSetProperty(1, I, 0, &connection, 16); });
+        OSStatus answer;
+        {
+            const CAMutexLocker hostCall(unit.GetMutex());
+            answer =
+                AUEntryCatch([&] { return unit.DispatchSetProperty(1, I, 0, &connection, 16); });
+            EXPECT_TRUE(log.calls.empty() && formatNotices.empty());
+        }
         EXPECT_EQ(answer, row.expected);
         EXPECT_EQ(unit.GetInput(0)->HasConnection(), row.connected);
         EXPECT_EQ(unit.GetStreamFormat(I, 0).mChannelsPerFrame, row.inputChannels);
         EXPECT_EQ(log.calls.size(), row.connected ? 1u : 0u);
+        const bool formatChanged = row.connected && row.inputChannels != 2;
+        EXPECT_EQ(formatNotices,
+                  (std::vector<std::pair<bool, bool>>(formatChanged ? 1 : 0, {true, false})));
     }
 }

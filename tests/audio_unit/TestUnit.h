@@ -90,6 +90,13 @@ inline AudioUnitParameterEvent Ramp(SInt32 start, UInt32 duration, Float32 from,
     return event;
 }
 
+/** A listener that runs the std::function<void()> given as its user data. */
+inline void RunListener(void* function, AudioUnit, AudioUnitPropertyID, AudioUnitScope,
+                        AudioUnitElement)
+{
+    (*static_cast<std::function<void()>*>(function))();
+}
+
 /** Every call a listener got, in order. */
 struct ListenerCall
 {

@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <future>
+#include <list>
 #include <set>
 #include <string>
 #include <thread>
@@ -112,7 +116,10 @@ TEST(AudioUnitWrapperConcurrency,
         /** What the render callback does on the audio thread, every few calls. */
         std::function<void(OpenWrapper&)> inCallback;
         std::set<OSStatus> answers;
+        /** The unit renders from another unit's output instead of the render callback. */
+        bool fromUpstream = false;
     };
+    OpenWrapper* upstream = nullptr;
     const Row rows[] = {
         {"saving the state while the audio thread automates",
          [](OpenWrapper& open, int)
@@ -210,12 +217,29 @@ TEST(AudioUnitWrapperConcurrency,
          {},
          {},
          {noErr, kAudioUnitErr_Uninitialized, kAudio_ParamError}},
+        // The unit reads the upstream unit's buffers after the upstream render has returned.
+        {"re-initialising the upstream unit and lending it a buffer in place of its memory",
+         [&](OpenWrapper&, int i)
+         {
+             upstream->call(kAudioUnitUninitializeSelect);
+             upstream->call(kAudioUnitInitializeSelect);
+             const AudioUnitExternalBuffer buffer{reinterpret_cast<Byte*>(lent[i % 2].data()),
+                                                  UInt32(lent[i % 2].size() * sizeof(float))};
+             SetProperty(*upstream, kAudioUnitProperty_SetExternalBuffer, kAudioUnitScope_Output,
+                         &buffer, sizeof buffer);
+         },
+         {},
+         {},
+         {noErr, kAudioUnitErr_Uninitialized},
+         true},
     };
 
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        OpenWrapper open(false);
+        OpenWrapper source(false), open(false);
+        upstream = &source;
+        ASSERT_EQ(source.initialize(), noErr);
         ASSERT_EQ(open.initialize(), noErr);
         feeder.open = &open;
         int callbackCalls = 0;
@@ -224,8 +248,12 @@ TEST(AudioUnitWrapperConcurrency,
             if (row.inCallback && ++callbackCalls % 3 == 0)
                 row.inCallback(unit);
         };
-        ASSERT_EQ(SetProperty(open, kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input,
-                              &callback, sizeof callback),
+        const AudioUnitConnection connection{source.instance, 0, 0};
+        ASSERT_EQ(row.fromUpstream
+                      ? SetProperty(open, kAudioUnitProperty_MakeConnection, kAudioUnitScope_Input,
+                                    &connection, sizeof connection)
+                      : SetProperty(open, kAudioUnitProperty_SetRenderCallback,
+                                    kAudioUnitScope_Input, &callback, sizeof callback),
                   noErr);
 
         std::atomic<bool> rendering{true};
@@ -271,6 +299,8 @@ TEST(AudioUnitWrapperConcurrency,
 TEST(AudioUnitWrapperConcurrency, HostCallsFromTwoThreadsTakeTurns)
 {
     const CAStreamBasicDescription formats[] = {FloatFormat(4), FloatFormat(2)};
+    CAStreamBasicDescription at48k = FloatFormat(4);
+    at48k.mSampleRate = 48000.0;
     Feeder feeder;
     const AURenderCallbackStruct callbacks[] = {{nullptr, nullptr}, {Feeder::Feed, &feeder}};
     const Owned<CFStringRef> names[] = {Owned(MakeString("one")), Owned(MakeString("two"))};
@@ -281,14 +311,34 @@ TEST(AudioUnitWrapperConcurrency, HostCallsFromTwoThreadsTakeTurns)
     const auto get = [](O open, AudioUnitPropertyID id, AudioUnitScope scope) {
         Byte value[40];
         UInt32 size = sizeof value;
-        open.call(kAudioUnitGetPropertySelect, id, scope, 0u, static_cast<void*>(value), &size); };
+        return open.call(kAudioUnitGetPropertySelect, id, scope, 0u, static_cast<void*>(value), &size); };
     const auto info = [](O open) { UInt32 size = 0; Boolean writable = false;
         open.call(kAudioUnitGetPropertyInfoSelect, 8u, I, 0u, &size, &writable); };
     const auto set = [](O open, AudioUnitPropertyID id, AudioUnitScope scope, const auto& value) {
-        SetProperty(open, id, scope, &value, sizeof value); };
+        return SetProperty(open, id, scope, &value, sizeof value); };
     const auto reinitialise = [](O open, int i) {
         open.call(i % 2 == 0 ? kAudioUnitUninitializeSelect : kAudioUnitInitializeSelect); };
-    struct Row { const char* name; std::function<void(O unit, O other, int i)> first, second; };
+    const auto connect = [&](O open, const OpenWrapper* source) {
+        return set(open, 1, I, AudioUnitConnection{source != nullptr ? source->instance : nullptr, 0, 0}); };
+
+    // Listeners of the context name that do what a host's listener may: call units, or wait for
+    // a call on another host thread.
+    std::list<std::function<void()>> listeners;
+    const auto onContextName = [&](O open, std::function<void()> act) {
+        open.call(kAudioUnitAddPropertyListenerSelect, 25u, &RunListener, static_cast<void*>(&listeners.emplace_back(act))); };
+    const auto nameUnit = [&](O u, O, int i) { set(u, 25, G, names[i % 2].ref); };
+    const auto nameOther = [&](O, O other, int i) { set(other, 25, G, names[i % 2].ref); };
+
+    struct Row {
+        const char* name;
+        std::function<void(O unit, O other, int i)> first, second;
+        /** Before the threads start. */
+        std::function<void(O unit, O other)> setup = {};
+        /** After each round, once both threads are through it. */
+        std::function<void(O unit, O other)> afterRound = {};
+    };
+    OpenWrapper* third = nullptr;
+    OSStatus answers[2] = {};
     const Row rows[] = {
         {"a format get against a set", [&](O u, O, int) { get(u, 8, I); },
          [&](O u, O, int i) { set(u, 8, I, formats[i % 2]); }},
@@ -303,27 +353,81 @@ TEST(AudioUnitWrapperConcurrency, HostCallsFromTwoThreadsTakeTurns)
         {"reset and bypass against re-initialisation",
          [&](O u, O, int i) { u.call(kAudioUnitResetSelect, G, 0u); set(u, 21, G, UInt32(i % 2)); },
          [&](O u, O, int i) { reinitialise(u, i); }},
-        // Only the entry's instances are reached through the platform; a block refuses at once.
         {"two units connected to each other",
-         [&](O u, O other, int) { set(u, 1, I, AudioUnitConnection{other.instance, 0, 0}); },
-         [&](O u, O other, int) { set(other, 1, I, AudioUnitConnection{u.instance, 0, 0}); }},
+         [&](O u, O other, int) { connect(u, &other); }, [&](O u, O other, int) { connect(other, &u); }},
+        {"listeners of two units that connect each to the other", nameUnit, nameOther, [&](O u, O other) {
+             onContextName(u, [&] { connect(u, &other); });
+             onContextName(other, [&] { connect(other, &u); }); }},
+        {"listeners of two units that ask each the other", nameUnit, nameOther, [&](O u, O other) {
+             onContextName(u, [&] { get(other, 8, Out); });
+             onContextName(other, [&] { get(u, 8, Out); }); }},
+        {"a listener that waits for a call on another host thread", nameUnit,
+         [&](O u, O, int) { get(u, 12, G); }, [&](O u, O) { onContextName(u, [&] {
+             std::async(std::launch::async, [&] { get(u, 12, G); }).get(); }); }},
+        {"one input connected from two sources of different formats: the first stands",
+         [&](O u, O other, int) { answers[0] = connect(u, &other); },
+         [&](O u, O, int) { answers[1] = connect(u, third); },
+         [&](O u, O other) {
+             u.call(kAudioUnitUninitializeSelect);
+             set(other, 8, Out, at48k);
+             set(*third, 8, Out, FloatFormat(4)); },
+         [&](O u, O) {
+             EXPECT_EQ(std::min(answers[0], answers[1]), kAudioUnitErr_PropertyNotWritable);
+             EXPECT_EQ(std::max(answers[0], answers[1]), noErr);
+             EXPECT_EQ(u.unit().GetStreamFormat(I, 0).mSampleRate, answers[0] == noErr ? 48000.0 : 44100.0);
+             connect(u, nullptr); }},
     };
     // clang-format on
     for (const bool componentManager : {true, false})
         for (const Row& row : rows)
         {
-            SCOPED_TRACE(std::string(row.name) + (componentManager ? " (entry)" : " (block)"));
-            OpenWrapper unit(componentManager), other(componentManager);
+            const std::string name =
+                std::string(row.name) + (componentManager ? " (entry)" : " (block)");
+            SCOPED_TRACE(name);
+            listeners.clear();
+            OpenWrapper unit(componentManager), other(componentManager), another(componentManager);
+            third = &another;
             ASSERT_EQ(unit.initialize(), noErr);
-            const auto calls = [&](const auto& call)
+            if (row.setup)
+                row.setup(unit, other);
+            // Rounds that both threads start at once, spinning, so that their calls overlap; a
+            // deadlock ends the program instead of hanging it.
+            constexpr int kRounds = 3000;
+            std::atomic<int> started{-1}, finished{-1};
+            const auto rounds = [&]
             {
-                for (int i = 0; i < 3000; ++i)
-                    call(unit, other, i);
+                std::thread second(
+                    [&]
+                    {
+                        for (int i = 0; i < kRounds; ++i)
+                        {
+                            while (started.load() < i)
+                            {
+                            }
+                            row.second(unit, other, i);
+                            finished = i;
+                        }
+                    });
+                for (int i = 0; i < kRounds; ++i)
+                {
+                    started = i;
+                    row.first(unit, other, i);
+                    while (finished.load() < i)
+                    {
+                    }
+                    if (row.afterRound)
+                        row.afterRound(unit, other);
+                }
+                second.join();
             };
-            std::thread second(calls, row.second);
-            calls(row.first);
-            second.join();
+            auto run = std::async(std::launch::async, rounds);
+            if (run.wait_for(std::chrono::seconds(120)) != std::future_status::ready)
+            {
+                std::fprintf(stderr, "%s: stuck\n", name.c_str());
+                std::abort();
+            }
             // Whatever the two threads left, the unit comes back to rendering.
+            connect(unit, nullptr);
             set(unit, 23, I, callbacks[1]);
             unit.call(kAudioUnitUninitializeSelect);
             EXPECT_EQ(unit.initialize(), noErr);
