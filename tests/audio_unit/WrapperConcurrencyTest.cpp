@@ -328,6 +328,11 @@ TEST(AudioUnitWrapperConcurrency, HostCallsFromTwoThreadsTakeTurns)
         open.call(kAudioUnitAddPropertyListenerSelect, 25u, &RunListener, static_cast<void*>(&listeners.emplace_back(act))); };
     const auto nameUnit = [&](O u, O, int i) { set(u, 25, G, names[i % 2].ref); };
     const auto nameOther = [&](O, O other, int i) { set(other, 25, G, names[i % 2].ref); };
+    // The two listeners of a mirrored pair meet before they act: each then acts while the other
+    // unit's call is under way.
+    std::atomic<int> met{0};
+    const auto meet = [&] { const int pair = met++ / 2;
+        while (met.load() < 2 * (pair + 1)) std::this_thread::yield(); };
 
     struct Row {
         const char* name;
@@ -356,11 +361,11 @@ TEST(AudioUnitWrapperConcurrency, HostCallsFromTwoThreadsTakeTurns)
         {"two units connected to each other",
          [&](O u, O other, int) { connect(u, &other); }, [&](O u, O other, int) { connect(other, &u); }},
         {"listeners of two units that connect each to the other", nameUnit, nameOther, [&](O u, O other) {
-             onContextName(u, [&] { connect(u, &other); });
-             onContextName(other, [&] { connect(other, &u); }); }},
+             onContextName(u, [&] { meet(); connect(u, &other); });
+             onContextName(other, [&] { meet(); connect(other, &u); }); }},
         {"listeners of two units that ask each the other", nameUnit, nameOther, [&](O u, O other) {
-             onContextName(u, [&] { get(other, 8, Out); });
-             onContextName(other, [&] { get(u, 8, Out); }); }},
+             onContextName(u, [&] { meet(); get(other, 8, Out); });
+             onContextName(other, [&] { meet(); get(u, 8, Out); }); }},
         {"a listener that waits for a call on another host thread", nameUnit,
          [&](O u, O, int) { get(u, 12, G); }, [&](O u, O) { onContextName(u, [&] {
              std::async(std::launch::async, [&] { get(u, 12, G); }).get(); }); }},
@@ -385,15 +390,24 @@ TEST(AudioUnitWrapperConcurrency, HostCallsFromTwoThreadsTakeTurns)
                 std::string(row.name) + (componentManager ? " (entry)" : " (block)");
             SCOPED_TRACE(name);
             listeners.clear();
+            met = 0;
             OpenWrapper unit(componentManager), other(componentManager), another(componentManager);
             third = &another;
             ASSERT_EQ(unit.initialize(), noErr);
             if (row.setup)
                 row.setup(unit, other);
-            // Rounds that both threads start at once, spinning, so that their calls overlap; a
-            // deadlock ends the program instead of hanging it.
+            // The threads call freely, for the most overlap; a row that checks after each round
+            // has both start each round at once. A deadlock ends the program instead of hanging.
             constexpr int kRounds = 3000;
+            const bool inRounds = bool(row.afterRound);
             std::atomic<int> started{-1}, finished{-1};
+            // Spins a while, then lets a machine with few cores run the other thread.
+            const auto awaitRound = [&](const std::atomic<int>& round, int i)
+            {
+                for (int spins = 0; inRounds && round.load() < i; ++spins)
+                    if (spins > 10000)
+                        std::this_thread::yield();
+            };
             const auto rounds = [&]
             {
                 std::thread second(
@@ -401,9 +415,7 @@ TEST(AudioUnitWrapperConcurrency, HostCallsFromTwoThreadsTakeTurns)
                     {
                         for (int i = 0; i < kRounds; ++i)
                         {
-                            while (started.load() < i)
-                            {
-                            }
+                            awaitRound(started, i);
                             row.second(unit, other, i);
                             finished = i;
                         }
@@ -412,10 +424,8 @@ TEST(AudioUnitWrapperConcurrency, HostCallsFromTwoThreadsTakeTurns)
                 {
                     started = i;
                     row.first(unit, other, i);
-                    while (finished.load() < i)
-                    {
-                    }
-                    if (row.afterRound)
+                    awaitRound(finished, i);
+                    if (inRounds)
                         row.afterRound(unit, other);
                 }
                 second.join();
