@@ -83,8 +83,8 @@ public:
     /** What a host call replaces while a render may hold it is retired here; renders are its
         readers. */
     AURenderRetirement& GetRetirement() noexcept { return *mRetirement; }
-    /** Render path: whether the unit has been neither cleaned up nor initialised since the
-        outermost render in flight began, so that what it found then is still the unit's. */
+    /** Render path: whether the unit has been neither cleaned up nor initialised since its
+        render in flight began, so that what it found then is still the unit's. */
     bool RenderStateIsCurrent() const noexcept
     {
         const UInt32 now = mLifecycleChanges.load();
@@ -374,7 +374,7 @@ protected:
 private:
     /** Counts the starts and ends of initialisations and clean-ups: odd while one runs. */
     std::atomic<UInt32> mLifecycleChanges{0};
-    /** Render thread: the count when the outermost render in flight began. */
+    /** Render thread: the count when the render in flight began (the outer one of a cycle). */
     UInt32 mRenderLifecycle = 0;
 
     /** Brackets DoInitialize and DoCleanup: renders that overlap them answer

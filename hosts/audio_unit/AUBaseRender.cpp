@@ -10,10 +10,11 @@
 
 /** One render from its start to its end. It reads what host calls retire, so nothing it holds
     is freed under it, nor, when it runs inside another render on the thread, while the renders
-    it is nested in read what it handed them. The outermost render of the unit notes where its
-    initialisations and clean-ups stand; a render of the unit nested in it (a cycle through a
-    connection) goes by the same note. The unit also knows which thread it is rendering on, so
-    that a render nested in its own on that thread is found. */
+    it is nested in read what it handed them. A render notes where the unit's initialisations and
+    clean-ups stand; a render of the unit nested in its own (a cycle through a connection) goes by
+    the same note, while a later pull of the unit within the same render downstream takes a fresh
+    one: a re-initialisation completed in between is no error. The unit also knows which thread
+    it is rendering on, so that a render nested in its own on that thread is found. */
 class AUBase::RenderInFlight
 {
 public:
@@ -21,10 +22,10 @@ public:
         : mUnit(unit), mReading(*unit.mRetirement), mSelf(pthread_self()),
           mNested(pthread_equal(unit.mRenderingThread.load(std::memory_order_relaxed), mSelf) != 0)
     {
-        if (mReading.IsOutermost())
-            mUnit.mRenderLifecycle = mUnit.mLifecycleChanges.load();
-        if (!mNested)
-            mUnit.mRenderingThread.store(mSelf, std::memory_order_relaxed);
+        if (mNested)
+            return;
+        mUnit.mRenderLifecycle = mUnit.mLifecycleChanges.load();
+        mUnit.mRenderingThread.store(mSelf, std::memory_order_relaxed);
     }
     ~RenderInFlight()
     {

@@ -2,6 +2,12 @@
 
 #include <utility>
 
+AURenderRetirement::AURenderRetirement()
+{
+    for (Hold& hold : mHolds)
+        hold.retirement = this;
+}
+
 AURenderRetirement::~AURenderRetirement()
 {
     FreeChain(mRetiredInRender.exchange(nullptr));
@@ -23,9 +29,9 @@ void AURenderRetirement::Retire(AURetirable* record) noexcept
         return;
     }
     Push(mRetiredInRender, record, record);
-    // Pushed before it looks who keeps it: a thread that lets it go after the push frees the
-    // record, one that let it go before is not found here.
-    KeepWithThisThread();
+    // Pushed before the hold is looked for: a thread that lets its hold go after the push
+    // frees the record, and with every hold taken, their threads free it.
+    HoldForThisThread();
 }
 
 void AURenderRetirement::FreeRetired() noexcept
@@ -41,41 +47,51 @@ bool AURenderRetirement::HoldsRetired() const noexcept
     return AURetirement::HoldsRetired() || mRetiredInRender.load() != nullptr;
 }
 
-bool AURenderRetirement::KeepWithThisThread() noexcept
+AURenderRetirement::Hold* AURenderRetirement::HoldForThisThread() noexcept
 {
     ThreadRenders* const self = &sThreadRenders;
-    const void* keeper = nullptr;
-    if (!mKeptBy.compare_exchange_strong(keeper, self))
-        return keeper == self;
-    // The thread's reference: the unit may be closed before the thread settles.
-    mReferences.fetch_add(1, std::memory_order_relaxed);
-    mKeepsReading = false;
-    mNextKept = self->kept;
-    self->kept = this;
-    return true;
-}
-
-void AURenderRetirement::SettleThisThread() noexcept
-{
-    AURenderRetirement* next = std::exchange(sThreadRenders.kept, nullptr);
-    while (next != nullptr)
+    // Only this thread puts itself into a hold, so a hold it finds is its own.
+    for (Hold& hold : mHolds)
+        if (hold.thread.load(std::memory_order_relaxed) == self)
+            return &hold;
+    for (Hold& hold : mHolds)
     {
-        AURenderRetirement& kept = *next;
-        next = std::exchange(kept.mNextKept, nullptr);
-        const bool keptReading = std::exchange(kept.mKeepsReading, false);
-        // From here another thread may keep it; this thread's reference keeps it alive.
-        kept.mKeptBy.store(nullptr);
-        if (keptReading)
-            kept.EndReading();
-        kept.FreeUnread(kept.mRetiredInRender);
-        kept.Release();
+        const ThreadRenders* free = nullptr;
+        if (!hold.thread.compare_exchange_strong(free, self, std::memory_order_acquire,
+                                                 std::memory_order_relaxed))
+            continue;
+        // The thread's reference: the unit may be closed before the thread settles.
+        mReferences.fetch_add(1, std::memory_order_relaxed);
+        hold.next = std::exchange(self->held, &hold);
+        return &hold;
     }
+    return nullptr;
 }
 
 void AURenderRetirement::KeepReadingForThread() noexcept
 {
-    // One kept reading is enough; a retirement another thread keeps (a unit pulled on two
-    // threads at once) cannot be kept here.
-    if (!KeepWithThisThread() || std::exchange(mKeepsReading, true))
+    // One kept reading a thread is enough. With every hold taken by other threads the reading
+    // ends here, as a render's own does.
+    Hold* const hold = HoldForThisThread();
+    if (hold == nullptr || std::exchange(hold->keepsReading, true))
         EndReading();
+}
+
+void AURenderRetirement::SettleThisThread() noexcept
+{
+    Hold* next = std::exchange(sThreadRenders.held, nullptr);
+    while (next != nullptr)
+    {
+        Hold& hold = *next;
+        next = std::exchange(hold.next, nullptr);
+        const bool keptReading = std::exchange(hold.keepsReading, false);
+        AURenderRetirement& retirement = *hold.retirement;
+        // From here another thread may take the hold; this thread's reference keeps the
+        // retirement alive.
+        hold.thread.store(nullptr, std::memory_order_release);
+        if (keptReading)
+            retirement.EndReading();
+        retirement.FreeUnread(retirement.mRetiredInRender);
+        retirement.Release();
+    }
 }

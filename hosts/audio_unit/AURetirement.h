@@ -39,9 +39,8 @@ public:
     /** Frees everything retired: no reader may remain. */
     virtual ~AURetirement();
 
-    /** Reader: from here on it may hold what it reads. Answers whether no other reader was in
-        (the outermost reading). */
-    bool BeginReading() noexcept { return mReaders.fetch_add(1) == 0; }
+    /** Reader: from here on it may hold what it reads. */
+    void BeginReading() noexcept { mReaders.fetch_add(1); }
     void EndReading() noexcept { mReaders.fetch_sub(1); }
 
     /** Writer, once no new reader can reach the record. Null is ignored. */
@@ -55,19 +54,17 @@ public:
     class Reading
     {
     public:
-        explicit Reading(AURetirement& retirement) noexcept
-            : mRetirement(retirement), mOutermost(retirement.BeginReading())
+        explicit Reading(AURetirement& retirement) noexcept : mRetirement(retirement)
         {
+            mRetirement.BeginReading();
         }
         ~Reading() { mRetirement.EndReading(); }
-        bool IsOutermost() const noexcept { return mOutermost; }
 
         Reading(const Reading&) = delete;
         Reading& operator=(const Reading&) = delete;
 
     private:
         AURetirement& mRetirement;
-        const bool mOutermost;
     };
 
     AURetirement(const AURetirement&) = delete;

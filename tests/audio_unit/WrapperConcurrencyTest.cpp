@@ -120,6 +120,45 @@ TEST(AudioUnitWrapperConcurrency,
         bool fromUpstream = false;
     };
     OpenWrapper* upstream = nullptr;
+    OpenWrapper* beside = nullptr;
+    std::promise<void> holding, letGo;
+    Float64 pullTime = 0.0;
+    // From the render callback: pulls the upstream unit, has a host thread re-initialise it,
+    // reads the memory the pull lent and pulls again at the same time. With `held`, a render on
+    // another thread meanwhile holds what its host call on the upstream unit retired.
+    const auto pullAcrossReinitialisation = [&](bool held)
+    {
+        return [&, held](OpenWrapper&)
+        {
+            holding = {};
+            letGo = {};
+            auto besideRender = std::async(std::launch::async, [&]
+                                           { return held ? beside->render() : OSStatus(noErr); });
+            if (held)
+                holding.get_future().wait();
+            AudioTimeStamp time{};
+            time.mSampleTime = pullTime += OpenWrapper::kFrames;
+            AudioUnitRenderActionFlags flags = 0;
+            HostBuffers first(4, OpenWrapper::kFrames, false),
+                second(4, OpenWrapper::kFrames, false);
+            EXPECT_EQ(AudioUnitRender(upstream->instance, &flags, &time, 0, OpenWrapper::kFrames,
+                                      &first.list()),
+                      noErr);
+            std::async(std::launch::async,
+                       [&]
+                       {
+                           upstream->call(kAudioUnitUninitializeSelect);
+                           upstream->call(kAudioUnitInitializeSelect);
+                       })
+                .get();
+            EXPECT_TRUE(AllFinite(first));
+            EXPECT_EQ(AudioUnitRender(upstream->instance, &flags, &time, 0, OpenWrapper::kFrames,
+                                      &second.list()),
+                      noErr);
+            letGo.set_value();
+            EXPECT_EQ(besideRender.get(), noErr);
+        };
+    };
     const Row rows[] = {
         {"saving the state while the audio thread automates",
          [](OpenWrapper& open, int)
@@ -232,15 +271,42 @@ TEST(AudioUnitWrapperConcurrency,
          {},
          {noErr, kAudioUnitErr_Uninitialized},
          true},
+        {"pulling the upstream unit twice, re-initialised by a host thread between the pulls",
+         [](OpenWrapper&, int) {},
+         {},
+         pullAcrossReinitialisation(false),
+         {noErr}},
+        {"the same while a render on another thread holds what the upstream unit retired",
+         [](OpenWrapper&, int) {},
+         {},
+         pullAcrossReinitialisation(true),
+         {noErr}},
     };
 
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        OpenWrapper source(false), open(false);
+        OpenWrapper source(false), open(false), other(false);
         upstream = &source;
+        beside = &other;
         ASSERT_EQ(source.initialize(), noErr);
         ASSERT_EQ(open.initialize(), noErr);
+        ASSERT_EQ(other.initialize(), noErr);
+        // The other unit's input swaps the upstream unit's input between two callbacks, then
+        // waits inside the render.
+        Feeder quiet[2],
+            holder{&other, [&](OpenWrapper&)
+                   {
+                       const AURenderCallbackStruct swapped{
+                           Feeder::Feed, &quiet[SInt64(pullTime) / OpenWrapper::kFrames % 2]};
+                       SetProperty(source, kAudioUnitProperty_SetRenderCallback,
+                                   kAudioUnitScope_Input, &swapped, sizeof swapped);
+                       holding.set_value();
+                       letGo.get_future().wait();
+                   }};
+        const AURenderCallbackStruct holdingCallback{Feeder::Feed, &holder};
+        SetProperty(other, kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input,
+                    &holdingCallback, sizeof holdingCallback);
         feeder.open = &open;
         int callbackCalls = 0;
         feeder.action = [&](OpenWrapper& unit)
