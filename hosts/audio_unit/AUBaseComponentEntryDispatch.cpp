@@ -4,6 +4,7 @@
 // time cleared before a reset).
 #include "hosts/audio_unit/AUBase.h"
 
+#include "hosts/audio_unit/AUEntryCatch.h"
 #include "hosts/audio_unit/AUSelectorTable.h"
 #include "hosts/audio_unit/CAMutex.h"
 #include "hosts/audio_unit/ComponentParameterWords.h"
@@ -42,6 +43,13 @@ OSStatus AUBase::ComponentEntryDispatch(ComponentParameters* params, AUBase* Thi
         const auto answer = CanDo(*This, params);
         return answer ? *answer : ComponentBase::ComponentEntryDispatch(params, This);
     }
+    // A listener that closes the unit it is being told of: the unit goes once the telling is
+    // over.
+    if (p.what == kComponentCloseSelect && This->mAUMutex != nullptr &&
+        This->mAUMutex->DeferTearDown(
+            [](void* unit) { AUEntryCatch([&] { return Close(static_cast<AUBase*>(unit)); }); },
+            This))
+        return noErr;
     const AUSelectorRow* row = FindAUSelector(p.what);
     if (row == nullptr || !row->componentManagerRoad)
         return ComponentBase::ComponentEntryDispatch(params, This);

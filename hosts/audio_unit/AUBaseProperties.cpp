@@ -609,5 +609,6 @@ void AUBase::TellListeners(void* unit, AudioUnitPropertyID inID, AudioUnitScope 
                            AudioUnitElement inElement)
 {
     auto& self = *static_cast<AUBase*>(unit);
-    self.mPropertyListeners.Notify(self.mComponentInstance, inID, inScope, inElement);
+    self.mPropertyListeners.Notify(self.mComponentInstance, inID, inScope, inElement,
+                                   self.mAUMutex != nullptr ? &self.mAUMutex->Closing() : nullptr);
 }

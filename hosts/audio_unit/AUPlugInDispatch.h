@@ -304,11 +304,20 @@ private:
         return result;
     }
 
-    /** Always destroys the unit and frees the block; a failing clean-up is answered. */
+    /** Always destroys the unit and frees the block; a failing clean-up is answered. A listener
+        that closes the unit it is being told of has the block go once the telling is over. */
     static OSStatus Close(void* self)
     {
         if (self == nullptr)
             return kAudio_ParamError;
+        CAMutex* const mutex = AUPlugInUnit<Unit>(self).GetMutex();
+        if (mutex != nullptr && mutex->DeferTearDown([](void* block) { TearDown(block); }, self))
+            return noErr;
+        return TearDown(self);
+    }
+
+    static OSStatus TearDown(void* self) noexcept
+    {
         auto* block = static_cast<AudioComponentPlugInInstance*>(self);
         const OSStatus result = AUEntryCatch(
             [&]

@@ -52,13 +52,17 @@ void AUPropertyListeners::Publish(std::unique_ptr<List> next)
 }
 
 void AUPropertyListeners::Notify(AudioUnit unit, AudioUnitPropertyID id, AudioUnitScope scope,
-                                 AudioUnitElement element) const
+                                 AudioUnitElement element, const std::atomic<bool>* closed) const
 {
     const AURetirement::Reading walking(mWalkers);
     const List* list = mCurrent.load();
     if (list == nullptr)
         return;
     for (const PropertyListener& listener : list->value)
+    {
+        if (closed != nullptr && closed->load(std::memory_order_relaxed))
+            return;
         if (listener.propertyID == id)
             listener.listenerProc(listener.listenerRefCon, unit, id, scope, element);
+    }
 }

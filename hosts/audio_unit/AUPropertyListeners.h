@@ -33,9 +33,10 @@ public:
     void Remove(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc, void* refCon,
                 bool matchRefCon);
 
-    /** Calls the listeners of the id, in registration order, on the calling thread. */
+    /** Calls the listeners of the id, in registration order, on the calling thread, until
+        `closed` (when given) is set: a listener may close the unit. */
     void Notify(AudioUnit unit, AudioUnitPropertyID id, AudioUnitScope scope,
-                AudioUnitElement element) const;
+                AudioUnitElement element, const std::atomic<bool>* closed = nullptr) const;
 
     AUPropertyListeners(const AUPropertyListeners&) = delete;
     AUPropertyListeners& operator=(const AUPropertyListeners&) = delete;

@@ -5,21 +5,16 @@
 namespace
 {
 /** One thread's run of notices for a lock, innermost first: a listener may call into the unit
-    and give notices of its own. The tear-down waits only for other threads' runs. */
+    and give notices of its own. The outermost run of a lock on a thread keeps a close that a
+    listener made meanwhile. */
 struct NoticeRun
 {
     const CAMutex* mutex;
-    const NoticeRun* outer;
+    NoticeRun* outer;
+    void (*tearDown)(void*) = nullptr;
+    void* unit = nullptr;
 };
-thread_local const NoticeRun* tInnermostNoticeRun = nullptr;
-
-int NoticeRunsOnThisThread(const CAMutex* mutex)
-{
-    int runs = 0;
-    for (const NoticeRun* run = tInnermostNoticeRun; run != nullptr; run = run->outer)
-        runs += run->mutex == mutex ? 1 : 0;
-    return runs;
-}
+thread_local NoticeRun* tInnermostNoticeRun = nullptr;
 } // namespace
 
 CAMutex::CAMutex()
@@ -57,12 +52,26 @@ void CAMutex::Unlock()
     pthread_mutex_unlock(&mMutex);
 }
 
-bool CAMutex::Defer(const Notice& notice)
+bool CAMutex::Defer(const Notice& notice) noexcept
 {
     // Ownership first: only the holder may read what the holder keeps.
-    if (!IsOwnedByCurrentThread() || !mHeldForCall)
+    if (!IsOwnedByCurrentThread() || !mHeldForCall || mDeferred.count == kNoticeRoom)
         return false;
-    mDeferred.push_back(notice);
+    mDeferred.kept[size_t(mDeferred.count++)] = notice;
+    return true;
+}
+
+bool CAMutex::DeferTearDown(void (*tearDown)(void*), void* unit) noexcept
+{
+    NoticeRun* outermost = nullptr;
+    for (NoticeRun* run = tInnermostNoticeRun; run != nullptr; run = run->outer)
+        if (run->mutex == this)
+            outermost = run;
+    if (outermost == nullptr)
+        return false;
+    outermost->tearDown = tearDown;
+    outermost->unit = unit;
+    mClosing.store(true, std::memory_order_relaxed);
     return true;
 }
 
@@ -85,24 +94,28 @@ void CAMutex::LeaveCall(bool tookLock) noexcept
         return;
     }
     mHeldForCall = false;
-    if (mDeferred.empty())
+    if (mDeferred.count == 0)
     {
         Unlock();
         return;
     }
-    const std::vector<Notice> notices = std::exchange(mDeferred, {});
+    const Notices notices = mDeferred;
+    mDeferred.count = 0;
     // Counted before the lock goes, so that a tear-down that takes it next waits for them.
     ++mThreadsGivingNotices;
     Unlock();
     GiveNotices(notices);
 }
 
-void CAMutex::GiveNotices(const std::vector<Notice>& notices) noexcept
+void CAMutex::GiveNotices(const Notices& notices) noexcept
 {
-    const NoticeRun run{this, tInnermostNoticeRun};
+    NoticeRun run{this, tInnermostNoticeRun};
     tInnermostNoticeRun = &run;
-    for (const Notice& notice : notices)
+    for (int i = 0; i < notices.count && !mClosing.load(std::memory_order_relaxed); ++i)
+    {
+        const Notice& notice = notices.kept[size_t(i)];
         notice.give(notice.target, notice.id, notice.scope, notice.element);
+    }
     tInnermostNoticeRun = run.outer;
     // The raw mutex: this thread holds nothing of it now, and a waiting tear-down may destroy it
     // as soon as it is let go, which the unlock allows.
@@ -110,14 +123,18 @@ void CAMutex::GiveNotices(const std::vector<Notice>& notices) noexcept
     --mThreadsGivingNotices;
     pthread_cond_broadcast(&mNoticesGiven);
     pthread_mutex_unlock(&mMutex);
+    // Nothing of this lock is touched after the tear-down, which destroys it.
+    if (run.tearDown != nullptr)
+        run.tearDown(run.unit);
 }
 
 bool CAMutex::EnterTeardown()
 {
-    const int ownRuns = NoticeRunsOnThisThread(this);
+    // A close on a thread giving notices of this lock waits for the end of its run instead, so
+    // every run counted here is another thread's.
     if (!EnterCall())
         return false;
-    while (mThreadsGivingNotices > ownRuns)
+    while (mThreadsGivingNotices > 0)
     {
         // The wait lets the mutex go, and calls of other threads hold it meanwhile.
         mHeldForCall = false;
@@ -138,7 +155,8 @@ CAMutex::Suspension CAMutex::Suspend() noexcept
     suspension.released = true;
     suspension.nestedHolds = std::exchange(mNestedHolds, 0);
     suspension.heldForCall = std::exchange(mHeldForCall, false);
-    suspension.deferred = std::exchange(mDeferred, {});
+    suspension.deferred = mDeferred;
+    mDeferred.count = 0;
     Unlock();
     return suspension;
 }
@@ -151,5 +169,5 @@ void CAMutex::Resume(Suspension& suspension) noexcept
     mNestedHolds = suspension.nestedHolds;
     mHeldForCall = suspension.heldForCall;
     // Whoever held the lock meanwhile gave its own notices when it let go.
-    mDeferred = std::move(suspension.deferred);
+    mDeferred = suspension.deferred;
 }

@@ -11,9 +11,9 @@
 
 #include "platform/AudioUnitTypes.h"
 
+#include <array>
 #include <atomic>
 #include <pthread.h>
-#include <vector>
 
 class CAMutex
 {
@@ -38,8 +38,17 @@ public:
 
     /** When the calling thread holds the lock for a host call, keeps the notice until that call
         lets the lock go, after every notice kept before it, and answers true. Otherwise answers
-        false: nothing of this lock is held, and the notice is to be given at once. */
-    bool Defer(const Notice& notice);
+        false: nothing of this lock is held, or (beyond the changes any call makes) there is no
+        room left, and the notice is to be given at once. Allocates nothing. */
+    bool Defer(const Notice& notice) noexcept;
+
+    /** A close from a listener this thread is telling of a change under this lock: the unit
+        must outlive the telling. Keeps `tearDown` to run once the outermost such run on this
+        thread has returned, drops the notices not given yet, and answers true. Answers false,
+        keeping nothing, when the thread is giving no notices of this lock. */
+    bool DeferTearDown(void (*tearDown)(void* unit), void* unit) noexcept;
+    /** Set once a close is kept for the end of a notice run: nobody is told of the unit after. */
+    const std::atomic<bool>& Closing() const noexcept { return mClosing; }
 
     CAMutex(const CAMutex&) = delete;
     CAMutex& operator=(const CAMutex&) = delete;
@@ -48,13 +57,21 @@ private:
     friend class CAMutexLocker;
     friend class CAMutexReleaser;
 
+    /** Room for the notices of one host call: more than any call of the layer makes. */
+    static constexpr int kNoticeRoom = 16;
+    struct Notices
+    {
+        std::array<Notice, kNoticeRoom> kept;
+        int count = 0;
+    };
+
     /** What a call into another unit takes from the holding call and gives back afterwards. */
     struct Suspension
     {
         bool released = false;
         int nestedHolds = 0;
         bool heldForCall = false;
-        std::vector<Notice> deferred;
+        Notices deferred;
     };
 
     /** A host call: takes the lock, or counts a call nested in one that holds it. */
@@ -65,7 +82,9 @@ private:
     bool EnterTeardown();
     Suspension Suspend() noexcept;
     void Resume(Suspension& suspension) noexcept;
-    void GiveNotices(const std::vector<Notice>& notices) noexcept;
+    /** Gives the notices unless the unit is closing, then runs a close kept meanwhile when
+        this was the thread's outermost run of this lock. */
+    void GiveNotices(const Notices& notices) noexcept;
 
     pthread_mutex_t mMutex;
     /** Signalled, under mMutex, each time a thread has given its notices. */
@@ -78,9 +97,10 @@ private:
     int mNestedHolds = 0;
     /** Held by a host call, which gives the kept notices when it lets go. */
     bool mHeldForCall = false;
-    std::vector<Notice> mDeferred;
+    Notices mDeferred;
     /** Threads giving notices after letting the lock go; counted under mMutex. */
     int mThreadsGivingNotices = 0;
+    std::atomic<bool> mClosing{false};
 };
 
 /** Holds a unit's lock, when the unit has one, for one host call; on every way out lets it go

@@ -108,23 +108,28 @@ OSStatus ComponentBase::ComponentEntryDispatch(ComponentParameters* params, Comp
         }
 
     case kComponentCloseSelect:
-        // The host lets go of the instance after this call, so the object goes even when its
-        // clean-up fails; the failure still reaches the entry's catch.
-        try
-        {
-            This->PreDestructor();
-        }
-        catch (...)
-        {
-            delete This;
-            throw;
-        }
-        delete This;
-        return noErr;
+        return Close(This);
 
     default:
         return badComponentSelector;
     }
+}
+
+OSStatus ComponentBase::Close(ComponentBase* This)
+{
+    // The host lets go of the instance after this call, so the object goes even when its
+    // clean-up fails; the failure still reaches the entry's catch.
+    try
+    {
+        This->PreDestructor();
+    }
+    catch (...)
+    {
+        delete This;
+        throw;
+    }
+    delete This;
+    return noErr;
 }
 
 SInt16 ComponentBase::GetSelectorForCanDo(const ComponentParameters* params)

@@ -34,6 +34,8 @@ public:
     /** The end of the Component Manager dispatch chain: version, can-do and close. A can-do
         block without its argument answers paramErr. */
     static OSStatus ComponentEntryDispatch(ComponentParameters* params, ComponentBase* This);
+    /** The close: the clean-up, then the object goes, also when the clean-up throws. */
+    static OSStatus Close(ComponentBase* This);
     /** The selector a can-do call asks about, or 0 for any other call and for a can-do block
         without its argument. */
     static SInt16 GetSelectorForCanDo(const ComponentParameters* params);

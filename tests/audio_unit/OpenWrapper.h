@@ -43,8 +43,15 @@ public:
     }
     ~OpenWrapper()
     {
-        EXPECT_EQ(entryRoad ? CloseComponent(instance) : AudioComponentInstanceDispose(instance),
-                  noErr);
+        if (!closed)
+            EXPECT_EQ(close(), noErr);
+    }
+
+    /** Closes the instance on its road; the destructor then leaves it alone. */
+    OSStatus close()
+    {
+        closed = true;
+        return entryRoad ? CloseComponent(instance) : AudioComponentInstanceDispose(instance);
     }
 
     veridane::au::VeridaneAUWrapper& unit()
@@ -106,6 +113,7 @@ private:
     }
 
     const bool entryRoad;
+    bool closed = false;
     AudioComponentPlugInInterface* block = nullptr;
     double sampleTime = 0.0;
 };

@@ -152,3 +152,64 @@ TEST(AudioUnitWrapper, AThousandInstancesOnEachRoadGiveBackEveryCoreFoundationOb
         EXPECT_EQ(VeridaneCFGetLiveObjectCount(), beforeOpen);
     }
 }
+
+TEST(AudioUnitWrapper, ListenersHearEveryChangeMadeAndNothingOfAUnitTheyClosed)
+{
+    // Each allocation of a call that changes a value fails in turn: a change made is announced.
+    for (const bool componentManager : {true, false})
+        for (const AudioUnitPropertyID id : {14u /* maximum frames */, 21u /* bypass */})
+        {
+            SCOPED_TRACE(testing::Message() << id << (componentManager ? " entry" : " block"));
+            OpenWrapper open(componentManager);
+            ListenerLog log;
+            log.calls.reserve(4);
+            log.Attach(open.unit(), {id});
+            const auto value = [&]
+            {
+                UInt32 word = 0, size = sizeof word;
+                open.call(kAudioUnitGetPropertySelect, id, 0u, 0u, static_cast<void*>(&word),
+                          &size);
+                return word;
+            };
+            for (int skipped = 0, failed = 1; failed; ++skipped)
+            {
+                const UInt32 before = value(), other = before ^ 1;
+                log.calls.clear();
+                veridane::test::failAllocationFromLibrary(program_invocation_short_name, skipped);
+                open.call(kAudioUnitSetPropertySelect, id, 0u, 0u, static_cast<const void*>(&other),
+                          UInt32(sizeof other));
+                failed = veridane::test::stopFailingAllocation();
+                EXPECT_EQ(log.calls.size(), value() != before ? 1u : 0u)
+                    << "allocation " << skipped;
+            }
+        }
+
+    // A listener closes the unit, in the telling of the call's change or in one nested in it:
+    // the unit goes once the outermost telling is over, and nobody hears of it after the close.
+    const Owned<CFStringRef> name(MakeString("closing"));
+    const UInt32 on = 1;
+    for (const bool componentManager : {true, false})
+        for (const bool nested : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << (componentManager ? "entry" : "block") << nested);
+            const CFIndex live = VeridaneCFGetLiveObjectCount();
+            OpenWrapper open(componentManager);
+            int heardAfterClose = 0;
+            std::function<void()> close = [&] { EXPECT_EQ(open.close(), noErr); },
+                                  setBypass =
+                                      [&] {
+                                          open.call(kAudioUnitSetPropertySelect, 21u, 0u, 0u,
+                                                    static_cast<const void*>(&on), 4u);
+                                      },
+                                  hear = [&] { ++heardAfterClose; };
+            open.unit().AddPropertyListener(nested ? 21 : 25, RunListener, &close);
+            if (nested)
+                open.unit().AddPropertyListener(25, RunListener, &setBypass);
+            open.unit().AddPropertyListener(25, RunListener, &hear);
+            EXPECT_EQ(open.call(kAudioUnitSetPropertySelect, 25u, 0u, 0u,
+                                static_cast<const void*>(&name.ref), UInt32(sizeof name.ref)),
+                      noErr);
+            EXPECT_EQ(heardAfterClose, 0);
+            EXPECT_EQ(VeridaneCFGetLiveObjectCount(), live);
+        }
+}
