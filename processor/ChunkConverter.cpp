@@ -92,18 +92,19 @@ constexpr float overflowingW = 2.40615985e38f;
 /** Whether the conversion itself carried a sample past the largest float: a gain the law allows
     can (8.6 is +770 dB), and so can W's factor near the top of the range, which a gain of 0 then
     turns into NaN. Infinity the host sent in is its own and is left alone. The peaks show inf but
-    never NaN, so W's output is searched for one only when it is muted and its input that loud. */
-bool overflowed(const ChunkPeaks& peaks, const float* outputW, int numSamples, bool weightedW,
-                const GlideStage& gain) noexcept
+    never NaN, so W's output is searched for one whenever its input is that loud, whatever the
+    gain stage's state says: another thread may set the target between the chunk's start and its
+    first group, so a stage found gliding may still hold 0 throughout. A NaN the host sent in W
+    beside such a sample looks the same once converted, and goes with the chunk. */
+bool overflowed(const ChunkPeaks& peaks, const float* outputW, int numSamples,
+                bool weightedW) noexcept
 {
     const auto infinite = [](float peak) { return peak == std::numeric_limits<float>::infinity(); };
     if (std::any_of(peaks.inputs.begin(), peaks.inputs.end(), infinite))
         return false;
     if (std::any_of(peaks.outputs.begin(), peaks.outputs.end(), infinite))
         return true;
-    const bool mutedLoudW = weightedW && peaks.inputs[0] >= overflowingW &&
-                            gain.settledForChunk() && gain.value() == 0.0f;
-    return mutedLoudW &&
+    return weightedW && peaks.inputs[0] >= overflowingW &&
            std::any_of(outputW, outputW + numSamples, [](float y) { return std::isnan(y); });
 }
 } // namespace
@@ -122,7 +123,7 @@ ChunkPeaks convertChunk(const float* const* inputs, float* const* outputs, int n
 
     // Rather than hand a host inf or NaN, such a chunk comes out silent. The peaks tell, so the
     // samples are passed over again only then.
-    if (overflowed(peaks, outputs[0], numSamples, numConverted > 0, stages.gain))
+    if (overflowed(peaks, outputs[0], numSamples, numConverted > 0))
     {
         for (int c = 0; c < std::min(numChannels, numBFormatChannels); ++c)
             std::fill_n(outputs[c], numSamples, 0.0f);

@@ -75,3 +75,33 @@ TEST(SharedFields, ParameterDirectionAndStateChangesRaceFreeWithTheAudioThread)
     EXPECT_EQ(p.getParameter(0), 0.9f);
     EXPECT_EQ(p.idxInputConfig.load(), 0);
 }
+
+TEST(SharedFields, GainMutedAgainAfterTheChunkStartNeverTurnsFiniteInputIntoNaN)
+{
+    // W at 3e38 goes to inf through its factor. Settled at mute before each block while a host
+    // thread flips the target, the stage may find it unity at a chunk's start, then 0 again at its
+    // first group, and hold 0. Only blocks the target moved under count: the threads ran at once.
+    LoomcraftAudioProcessor p;
+    std::atomic<bool> running{true};
+    std::thread automation(
+        [&]
+        {
+            for (int i = 0; running.load(std::memory_order_relaxed); ++i)
+                p.setParameter(0, i % 2 == 0 ? 0.9f : -0.5f);
+        });
+    const auto input = veridane::test::constantBlock(16, 3.0e38f);
+    auto block = input;
+    int overlapped = 0, nonFinite = 0;
+    for (int n = 0; overlapped < 20000 && n < 10000000; ++n)
+    {
+        p.currentGain = 0.0f; // this thread is the audio thread
+        block.makeCopyOf(input, true);
+        const float target = p.targetGain.load();
+        veridane::test::process(p, block);
+        overlapped += p.targetGain.load() != target;
+        nonFinite += !std::isfinite(block.getSample(0, 15));
+    }
+    running = false;
+    automation.join();
+    EXPECT_EQ(nonFinite, 0) << "blocks that left as inf or NaN";
+}

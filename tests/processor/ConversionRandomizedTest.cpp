@@ -78,6 +78,7 @@ struct Reference
         static constexpr int fromAtZero[] = {0, 2, 3, 1}, fromAtOne[] = {0, 3, 1, 2};
         const int numChannels = int(std::min<size_t>(channels.size(), 4));
         float inputPeaks[4] = {}, outputPeaks[4] = {};
+        bool outputNotFinite = false; // the host's NaN passed through aside
         for (int i = offset; i < offset + n; ++i)
         {
             weightW = glideW ? glide(weightW, targetW) : weightW;
@@ -93,17 +94,15 @@ struct Reference
                            ? x[(position == 0.0f ? fromAtZero : fromAtOne)[c]]
                            : (1.0f - position) * x[fromAtZero[c]] + position * x[fromAtOne[c]];
             for (int c = 0; c < numChannels; ++c)
+            {
                 raise(outputPeaks[c], channels[size_t(c)][i] = gain * y[c]);
+                outputNotFinite |= !std::isfinite(gain * y[c]) && !std::isnan(y[c]);
+            }
         }
-        // Finite input carried to inf, or, through a gain settled at 0, to NaN in W (only W's
-        // factor carries a float that far, from 2.40615985e38 on): the chunk comes out silent.
-        // Inf from the host is its own; a NaN never counts in a peak.
+        // All inputs finite and an output not finite: the chunk is silent, its output peaks 0.
+        // The host's inf leaves its chunk alone; its NaN neither silences a chunk nor spares it.
         const auto infinite = [](float peak) { return std::isinf(peak); };
-        const bool mutedLoudW = !glideGain && gain == 0.0f && inputPeaks[0] >= 2.40615985e38f;
-        const auto nan = [](float sample) { return std::isnan(sample); };
-        if (std::none_of(inputPeaks, inputPeaks + 4, infinite) &&
-            (std::any_of(outputPeaks, outputPeaks + 4, infinite) ||
-             (mutedLoudW && std::any_of(channels[0] + offset, channels[0] + offset + n, nan))))
+        if (std::none_of(inputPeaks, inputPeaks + 4, infinite) && outputNotFinite)
         {
             std::fill_n(outputPeaks, 4, 0.0f);
             for (int c = 0; c < numChannels; ++c)
@@ -117,12 +116,14 @@ struct Reference
     }
 };
 
-/** Mostly ordinary samples, with every kind of float that needs care sprinkled in. */
+/** Mostly ordinary samples, with every kind of float that needs care sprinkled in, but none that
+    W's factor carries to inf (loudSample has those): converted in place, a NaN from the host
+    beside one looks like that inf times a gain of 0, and the chunk is silenced to be safe. */
 float randomSample(std::mt19937& random)
 {
     constexpr float inf = std::numeric_limits<float>::infinity();
     static const float specials[] = {
-        -0.0f, 0.0f, 1e-40f, -1.4e-45f, inf, -inf, std::numeric_limits<float>::quiet_NaN(), -3e38f};
+        -0.0f, 0.0f, 1e-40f, -1.4e-45f, inf, -inf, std::numeric_limits<float>::quiet_NaN(), -2e38f};
     if (random() % 50 == 0)
         return specials[random() % std::size(specials)];
     return std::uniform_real_distribution<float>(-2.0f, 2.0f)(random);
