@@ -4,7 +4,7 @@
 
 AURenderRetirement::AURenderRetirement()
 {
-    for (Hold& hold : mHolds)
+    for (Hold& hold : *mHolds)
         hold.retirement = this;
 }
 
@@ -51,10 +51,10 @@ AURenderRetirement::Hold* AURenderRetirement::HoldForThisThread() noexcept
 {
     ThreadRenders* const self = &sThreadRenders;
     // Only this thread puts itself into a hold, so a hold it finds is its own.
-    for (Hold& hold : mHolds)
+    for (Hold& hold : *mHolds)
         if (hold.thread.load(std::memory_order_relaxed) == self)
             return &hold;
-    for (Hold& hold : mHolds)
+    for (Hold& hold : *mHolds)
     {
         const ThreadRenders* free = nullptr;
         if (!hold.thread.compare_exchange_strong(free, self, std::memory_order_acquire,

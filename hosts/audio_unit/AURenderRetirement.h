@@ -15,6 +15,7 @@
 
 #include "hosts/audio_unit/AURetirement.h"
 
+#include <array>
 #include <memory>
 
 class AURenderRetirement final : public AURetirement
@@ -114,5 +115,8 @@ private:
 
     std::atomic<int> mReferences{1};
     RetiredList mRetiredInRender{nullptr};
-    Hold mHolds[kHolds];
+    /** Apart from the counters every render touches: only nested renders and retirements inside
+        renders reach the holds, and kept inline they slowed every render (placement). */
+    const std::unique_ptr<std::array<Hold, kHolds>> mHolds =
+        std::make_unique<std::array<Hold, kHolds>>();
 };
